@@ -1,0 +1,55 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> args, CaptureOptions& o, std::string& error) {
+    args.insert(args.begin(), "kx52-capture");
+    return parseCaptureOptions(int(args.size()), const_cast<char**>(args.data()), o, error);
+}
+
+TEST(CaptureOptions, DefaultsAndValues) {
+    CaptureOptions o;
+    std::string e;
+    ASSERT_TRUE(parse({"show.mp4"}, o, e)) << e;
+    EXPECT_EQ(o.output, "show.mp4");
+    EXPECT_EQ(o.music, "kx52.ogg");
+    EXPECT_EQ(o.fps, 60);
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 960);
+    EXPECT_EQ(o.to, 334.0);
+
+    CaptureOptions p;
+    ASSERT_TRUE(parse({"--fps", "30", "--size", "640x480", "--from", "1.5", "--to", "9", "--down-at", "2",
+                       "--down-at", "3.25", "--music", "m.ogg", "--raw-out", "-"}, p, e)) << e;
+    EXPECT_EQ(p.fps, 30);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+    EXPECT_EQ(p.from, 1.5);
+    EXPECT_EQ(p.to, 9.0);
+    EXPECT_EQ(p.downAt, (std::vector<double>{2.0, 3.25}));
+    EXPECT_EQ(p.rawOut, "-");
+    EXPECT_TRUE(p.output.empty());
+}
+
+TEST(CaptureOptions, NonsenseIsRefusedWithAReason) {
+    const std::vector<std::vector<const char*>> cases = {
+        {},                          // no OUTPUT
+        {"a.mp4", "b.mp4"},          // two
+        {"--fps", "0", "a.mp4"},     {"--fps", "12.5", "a.mp4"}, {"--fps", "x", "a.mp4"},
+        {"--size", "1280", "a.mp4"}, {"--size", "0x10", "a.mp4"}, {"--size", "641x480", "a.mp4"},
+        {"--from", "-1", "a.mp4"},   {"--to", "nan", "a.mp4"},    {"--from", "5", "--to", "5", "a.mp4"},
+        {"--down-at"},               {"--wat", "a.mp4"},          {"--raw-out", "-", "a.mp4"},
+    };
+    for (const auto& c : cases) {
+        CaptureOptions o;
+        std::string e;
+        EXPECT_FALSE(parse(c, o, e)) << (c.empty() ? "(none)" : c[0]);
+        EXPECT_FALSE(e.empty());
+    }
+}
+
+}  // namespace

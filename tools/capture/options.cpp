@@ -1,0 +1,97 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+const char* const kCaptureUsage =
+    "usage: kx52-capture [options] OUTPUT\n"
+    "       kx52-capture [options] --raw-out FILE|-\n"
+    "Renders the kx52 show offline into a video with its music (H.264 + AAC in MP4\n"
+    "by default; other containers by OUTPUT's extension, through ffmpeg).\n"
+    "\n"
+    "  --music FILE        music to play and analyse (default: kx52.ogg)\n"
+    "  --fps N             frames per second (default: 60)\n"
+    "  --size WxH          video size (default: 1280x960, the 4:3 picture)\n"
+    "  --from S, --to S    show time span written out, in seconds (default: 0 to 334)\n"
+    "  --down-at S         press the Down arrow at show time S (repeatable)\n"
+    "  --signals-out FILE  write the per-frame signals used\n"
+    "  --signals-in FILE   replay such a file instead of analysing the music\n"
+    "  --raw-out FILE|-    write raw 0x00RRGGBB frames (320x200, little-endian) instead of a video\n"
+    "  --help, --version\n";
+
+namespace {
+
+bool number(const std::string& text, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && errno == 0 && std::isfinite(value);
+}
+
+bool integer(const std::string& text, int lo, int hi, int& value) {
+    double v;
+    if (!number(text, v) || v != std::floor(v) || v < lo || v > hi) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+bool parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& error) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        double d;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--music") { if (!value(o.music)) return false; }
+        else if (a == "--signals-out") { if (!value(o.signalsOut)) return false; }
+        else if (a == "--signals-in") { if (!value(o.signalsIn)) return false; }
+        else if (a == "--raw-out") { if (!value(o.rawOut)) return false; }
+        else if (a == "--fps") {
+            if (!value(v)) return false;
+            if (!integer(v, 1, 1000, o.fps)) { error = "--fps wants a whole number from 1 to 1000, not '" + v + "'"; return false; }
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            const auto x = v.find('x');
+            if (x == std::string::npos || !integer(v.substr(0, x), 2, 16384, o.width) ||
+                !integer(v.substr(x + 1), 2, 16384, o.height) || o.width % 2 || o.height % 2) {
+                error = "--size wants WxH with even W and H from 2 to 16384, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--from" || a == "--to" || a == "--down-at") {
+            if (!value(v)) return false;
+            if (!number(v, d) || d < 0 || d > 1e6) { error = a + " wants seconds from 0, not '" + v + "'"; return false; }
+            if (a == "--from") o.from = d;
+            else if (a == "--to") o.to = d;
+            else o.downAt.push_back(d);
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (o.help || o.version) return true;
+    if (o.to <= o.from) { error = "--to must be later than --from"; return false; }
+    if (!o.rawOut.empty()) {
+        if (!positional.empty()) { error = "no OUTPUT with --raw-out"; return false; }
+        return true;
+    }
+    if (positional.size() != 1) {
+        error = positional.empty() ? "missing OUTPUT (see --help)" : "more than one OUTPUT given";
+        return false;
+    }
+    o.output = positional[0];
+    return true;
+}
