@@ -16,10 +16,8 @@ std::string findOnPath(const char* name) {
     size_t start = 0;
     while (start <= dirs.size()) {
         const size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (dir.empty()) dir = ".";
-        std::string candidate = dir;  // appended piecewise: GCC 12 warns falsely on dir + "/" + name
-        candidate += '/';
+        std::string candidate = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        candidate += candidate.empty() ? "./" : "/";  // an empty PATH entry means the working directory
         candidate += name;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         if (end == std::string::npos) break;
