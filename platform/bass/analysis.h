@@ -1,0 +1,33 @@
+#pragma once
+// The music's spectrum and level, computed from decoded samples. The live
+// layer feeds it what is being heard; offline tools feed it a decoded file, so
+// both get the very same numbers. No device, no threads, no clock here.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr int kSampleRate = 44100;
+constexpr size_t kSpectrumFrames = 2048;  // FFT length
+constexpr size_t kSpectrumBins = 1024;
+constexpr size_t kLevelFrames = 882;      // 20 ms at 44,100 Hz
+constexpr uint32_t kLevelMax = 128;
+
+struct DecodedAudio {
+    std::vector<float> samples;  // interleaved stereo, 44100 Hz, -1..1
+    size_t frames() const { return samples.size() / 2; }
+};
+
+// Decodes a whole Ogg Vorbis file (44,100 Hz, mono doubled to stereo).
+// False on any error: missing, empty, truncated, not Vorbis, another rate.
+bool decodeOggFile(const char* path, DecodedAudio& out);
+
+// 1024 magnitudes of the 2048 frames ending just before frame `end` (frames
+// before 0 or from `frames` on count as silence): the channels are mixed to
+// mono, Hann-windowed, transformed, and scaled by 4/2048 so that a full-scale
+// sine centred on a bin reads 1.0 in that bin.
+void analyseSpectrum(const float* stereo, size_t frames, size_t end, float out[1024]);
+
+// Peak |sample| of the 882 frames (20 ms) ending just before `end`, per
+// channel, as min(128, trunc(peak * 128)): 0 for silence, 128 at full scale.
+// Left in the low 16 bits, right in the high 16 bits.
+uint32_t analyseLevel(const float* stereo, size_t frames, size_t end);

@@ -1,0 +1,49 @@
+#pragma once
+// What the output has sent, and when: lets any thread find the frames being
+// heard at a given moment. One writer (the output's callback), any readers;
+// the writer never waits for a reader. No device or clock of its own.
+//
+// The output hands over `frames` frames at time t; a device that has
+// `latency` frames queued ahead of them starts playing them at t + latency.
+// Between two hand-overs the heard position advances in real time.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class PlayHistory {
+public:
+    static constexpr uint64_t kRingFrames = 1u << 15;  // 0.74 s: far more than any reader looks back
+    static constexpr uint32_t kMaxChunk = 8192;        // longest hand-over the ring allows for
+
+    PlayHistory();
+
+    // Forgets everything; only while no writer runs.
+    void restart(uint32_t latencyFrames);
+
+    // Writer: records the frames handed to the device at `nowNs`.
+    void append(const float* stereo, uint32_t frames, int64_t nowNs);
+
+    // The frame heard at `nowNs` (frames before it have been heard).
+    int64_t heardFrame(int64_t nowNs) const;
+
+    // Copies the `count` frames (count <= 8192) that end at the frame heard
+    // at `nowNs`; frames before the first one sent read as silence.
+    void copyHeard(int64_t nowNs, float* stereo, uint32_t count) const;
+
+private:
+    struct Stamp {
+        int64_t start;  // device frame of the last hand-over's first frame
+        int64_t end;    // frames sent in all
+        int64_t timeNs; // when it was handed over
+    };
+    Stamp stamp() const;
+    int64_t heardAt(const Stamp& s, int64_t nowNs) const;
+
+    std::vector<float> ring_;
+    uint32_t latency_ = 0;
+    // A sequence lock over the stamp: odd while the writer updates it.
+    std::atomic<uint32_t> seq_{0};
+    std::atomic<int64_t> start_{0};
+    std::atomic<int64_t> end_{0};
+    std::atomic<int64_t> timeNs_{0};
+};

@@ -1,0 +1,102 @@
+// Which frames are heard when: the device's buffering subtracted from what was
+// sent, advancing in real time between hand-overs. Times are given, not taken.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bass/play_history.h"
+
+namespace {
+
+// The first nanosecond at which `frames` frames have played at 44,100 Hz.
+int64_t nsFor(int64_t frames) {
+    return (frames * 1000000000 + 44099) / 44100;
+}
+
+// Frames whose left sample is their own index + 1 and right sample its negative.
+std::vector<float> numbered(int64_t first, uint32_t frames) {
+    std::vector<float> s(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) {
+        s[2 * i] = float(first + i + 1);
+        s[2 * i + 1] = -float(first + i + 1);
+    }
+    return s;
+}
+
+TEST(PlayHistory, NothingSentMeansSilenceAtFrameZero) {
+    PlayHistory h;
+    h.restart(512);
+    EXPECT_EQ(h.heardFrame(123456789), 0);
+    std::vector<float> out(16, 1.0f);
+    h.copyHeard(123456789, out.data(), 8);
+    for (float v : out) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(PlayHistory, SubtractsTheDeviceBufferAndAdvancesInRealTime) {
+    PlayHistory h;
+    h.restart(512);
+    const int64_t t0 = 1000000000;
+    h.append(numbered(0, 512).data(), 512, t0);
+    // frame 0 starts to be heard one buffer after it was handed over
+    EXPECT_EQ(h.heardFrame(t0), 0);
+    EXPECT_EQ(h.heardFrame(t0 + nsFor(300)), 0);
+    const int64_t t1 = t0 + nsFor(512);
+    h.append(numbered(512, 512).data(), 512, t1);
+    const struct {
+        int64_t atNs;
+        int64_t heard;
+    } cases[] = {
+        {t1, 0},
+        {t1 + nsFor(100), 100},
+        {t1 + nsFor(511), 511},
+        {t1 + nsFor(512), 512},
+        {t1 + nsFor(5000), 512},  // the next hand-over is late: hold still
+        {t1 - 1000000, 0},        // a reader's clock read just before the hand-over
+    };
+    for (const auto& c : cases) EXPECT_EQ(h.heardFrame(c.atNs), c.heard) << "at " << c.atNs - t1;
+}
+
+TEST(PlayHistory, WithoutBufferingTheHandOverIsHeardAtOnce) {
+    PlayHistory h;
+    h.restart(0);
+    const int64_t t0 = 5000;
+    h.append(numbered(0, 512).data(), 512, t0);
+    EXPECT_EQ(h.heardFrame(t0), 0);
+    EXPECT_EQ(h.heardFrame(t0 + nsFor(200)), 200);
+    EXPECT_EQ(h.heardFrame(t0 + nsFor(900)), 512);
+}
+
+TEST(PlayHistory, CopiesTheFramesEndingAtTheHeardOne) {
+    PlayHistory h;
+    h.restart(0);
+    h.append(numbered(0, 512).data(), 512, 0);
+    std::vector<float> out(8);
+    h.copyHeard(nsFor(300), out.data(), 4);  // frames 296..299
+    EXPECT_EQ(out, (std::vector<float>{297, -297, 298, -298, 299, -299, 300, -300}));
+    h.copyHeard(nsFor(2), out.data(), 4);  // two frames before the first count as silence
+    EXPECT_EQ(out, (std::vector<float>{0, 0, 0, 0, 1, -1, 2, -2}));
+}
+
+TEST(PlayHistory, KeepsItsPlaceAcrossTheRingsEnd) {
+    PlayHistory h;
+    h.restart(512);
+    int64_t sent = 0, t = 0;
+    while (sent < int64_t(PlayHistory::kRingFrames) * 3 + 700) {
+        h.append(numbered(sent, 512).data(), 512, t);
+        sent += 512;
+        t += nsFor(512);
+    }
+    const int64_t lastStart = sent - 512;
+    const int64_t lastTime = t - nsFor(512);
+    const int64_t heard = lastStart - 512 + 100;
+    ASSERT_EQ(h.heardFrame(lastTime + nsFor(100)), heard);
+    std::vector<float> out(2048 * 2);
+    h.copyHeard(lastTime + nsFor(100), out.data(), 2048);
+    for (int64_t i = 0; i < 2048; ++i) {
+        ASSERT_EQ(out[2 * i], float(heard - 2048 + i + 1)) << i;
+        ASSERT_EQ(out[2 * i + 1], -float(heard - 2048 + i + 1)) << i;
+    }
+}
+
+}  // namespace
