@@ -1,0 +1,73 @@
+# cmake -DICO=kx52.ico -DOUT=icon.cpp -P icon_to_cpp.cmake
+# Turns the first image of a .ico into showIcon: 32 x 32 words 0xAARRGGBB,
+# row 0 at the top, alpha from the AND mask. Reads only the one form the
+# art generator writes (32 x 32, 4 bits a pixel, 16-entry palette) and
+# stops the build on anything else.
+file(READ "${ICO}" hex HEX)
+
+function(byte_at offset out)
+  math(EXPR pos "${offset} * 2")
+  string(SUBSTRING "${hex}" ${pos} 2 b)
+  math(EXPR v "0x${b}")
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
+
+function(le_at offset size out)
+  set(v 0)
+  math(EXPR last "${size} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR at "${offset} + ${last} - ${i}")
+    byte_at(${at} b)
+    math(EXPR v "(${v} << 8) | ${b}")
+  endforeach()
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
+
+le_at(2 2 type)
+byte_at(6 width)
+byte_at(7 height)
+le_at(18 4 image)
+le_at(${image} 4 header)
+math(EXPR depth_at "${image} + 14")
+le_at(${depth_at} 2 depth)
+if(NOT type EQUAL 1 OR NOT width EQUAL 32 OR NOT height EQUAL 32 OR NOT depth EQUAL 4)
+  message(FATAL_ERROR "${ICO}: expected a 32 x 32 icon of 4 bits a pixel")
+endif()
+
+math(EXPR palette "${image} + ${header}")
+foreach(i RANGE 15)
+  math(EXPR at "${palette} + 4 * ${i}")
+  le_at(${at} 3 bgr)            # blue, green, red: already 0xRRGGBB read little-endian
+  set(colour_${i} ${bgr})
+endforeach()
+
+math(EXPR pixels "${palette} + 64")
+math(EXPR mask "${pixels} + 32 * 16")
+set(words "")
+foreach(y RANGE 31)
+  math(EXPR row "31 - ${y}")      # stored bottom-up
+  foreach(x RANGE 31)
+    math(EXPR at "${pixels} + ${row} * 16 + ${x} / 2")
+    byte_at(${at} b)
+    if(x MATCHES "[02468]$")
+      math(EXPR index "${b} >> 4")
+    else()
+      math(EXPR index "${b} & 15")
+    endif()
+    math(EXPR at "${mask} + ${row} * 4 + ${x} / 8")
+    byte_at(${at} m)
+    math(EXPR clear "(${m} >> (7 - ${x} % 8)) & 1")
+    if(clear)
+      set(alpha 0)
+    else()
+      set(alpha 0xff000000)
+    endif()
+    math(EXPR word "${alpha} | ${colour_${index}}" OUTPUT_FORMAT HEXADECIMAL)
+    string(APPEND words "${word}u,")
+  endforeach()
+  string(APPEND words "\n")
+endforeach()
+
+file(WRITE "${OUT}.tmp" "// Generated at build time from src/assets/art/kx52.ico by icon_to_cpp.cmake.\n#include \"assets/icon.h\"\n\nconst uint32_t showIcon[32 * 32] = {\n${words}};\n")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
