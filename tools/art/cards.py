@@ -12,7 +12,7 @@ import draw
 WIDTH, HEIGHT = 320, 200
 LEFT, TOP = 136, 48
 
-BOLD, BODY = 'DejaVuSans-Bold', 'DejaVuSansCondensed'
+BOLD, BODY = 'DejaVuSans-Bold', 'DejaVuSansCondensed-Bold'
 
 
 def layout(lines, right):
@@ -68,7 +68,7 @@ def to_card(cov):
 def card1():
     cov = layout([
         ('kx52', BOLD, 60, 0),
-        ('night train, city of signals', BODY, 13, 8),
+        ('night train, city of signals', BODY, 12, 8),
     ], 300)
     cov = train(cov, 138, 124)
     img = to_card(cov)
@@ -80,9 +80,9 @@ def card2():
     cov = layout([
         ('made by', BODY, 12, 0),
         ('the kx52 team', BOLD, 19, 3),
-        ('pictures drawn, music played', BODY, 12, 10),
-        ('and code written by hand,', BODY, 12, 2),
-        ('all of it for this one ride', BODY, 12, 2),
+        ('drawn, played and', BODY, 12, 10),
+        ('written by hand', BODY, 12, 2),
+        ('for this one ride', BODY, 12, 2),
     ], 298)
     return draw.to_bytes(to_card(cov))
 

@@ -39,8 +39,8 @@ def hatch(c, x0, y0, x1, y1, spacing, tone, width=0.35, slope=1.0):
 def sky(c, rng):
     """Paper sky that greys towards the roofs, a few long lit clouds, the
     moon and some stars."""
-    for y in np.arange(47, ROOF_BASE, 0.5):
-        t = (y - 47) / (ROOF_BASE - 47)
+    for y in np.arange(48, ROOF_BASE, 0.5):
+        t = (y - 48) / (ROOF_BASE - 48)
         c.line([(0, y), (WIDTH, y)], 255 - 36 * t ** 1.5, 0.5)
     for _ in range(16):
         cx, cy = rng.uniform(0, WIDTH), rng.uniform(50, 74)
