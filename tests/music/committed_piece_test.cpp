@@ -1,0 +1,127 @@
+// data/kx52.ogg, the committed music, against what the show relies on:
+// its format and length, no clipping, and loudness shaped per section of
+// tools/music/sections.tsv as the show's own analysis measures it.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include "figures.h"
+
+namespace {
+
+constexpr double kBeatSeconds = 60.0 / 128;  // the score's tempo
+constexpr double kShowSeconds = 334.0;
+
+struct Piece {
+    DecodedAudio audio;
+    std::vector<FrameView> view;
+    std::vector<Section> sections;
+};
+
+// Decoded once per test process; every check below reads the same samples.
+const Piece& committed() {
+    static const Piece* piece = [] {
+        auto* p = new Piece;
+        if (decodeOggFile(KX52_MUSIC_FILE, p->audio)) p->view = viewPiece(p->audio);
+        p->sections = readSections(KX52_SECTIONS_FILE);
+        return p;
+    }();
+    return *piece;
+}
+
+TEST(CommittedPiece, IsStereo44100HzVorbisOf334Seconds) {
+    OggVorbis_File vf;
+    ASSERT_EQ(ov_fopen(KX52_MUSIC_FILE, &vf), 0) << KX52_MUSIC_FILE;
+    const vorbis_info* info = ov_info(&vf, -1);
+    EXPECT_EQ(ov_streams(&vf), 1);
+    EXPECT_EQ(info->channels, 2);
+    EXPECT_EQ(info->rate, 44100);
+    EXPECT_NEAR(double(ov_pcm_total(&vf, -1)) / 44100.0, kShowSeconds, 0.5);
+    ov_clear(&vf);
+}
+
+TEST(CommittedPiece, DecodesWholeThroughTheAudioLayer) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.audio.samples.empty());
+    EXPECT_NEAR(double(p.audio.frames()) / kSampleRate, kShowSeconds, 0.5);
+    EXPECT_EQ(p.view.size(), p.audio.frames() / kFrameHop + 1);
+}
+
+TEST(CommittedPiece, PeaksStayBelowFullScale) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.audio.samples.empty());
+    float peak = 0;
+    for (float s : p.audio.samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, std::pow(10.0f, -0.3f / 20));  // -0.3 dBFS
+    EXPECT_GT(peak, 0.5f);                         // and the hits do reach up
+}
+
+TEST(CommittedPiece, SectionsCoverTheShowInOrder) {
+    const std::vector<Section> sections = readSections(KX52_SECTIONS_FILE);
+    ASSERT_FALSE(sections.empty());
+    double at = 0;
+    int main = 0, quiet = 0;
+    for (const Section& s : sections) {
+        EXPECT_DOUBLE_EQ(s.startS, at) << s.name;
+        at = s.endS;
+        main += s.kind == "main";
+        quiet += s.kind == "intro" || s.kind == "breakdown";
+    }
+    EXPECT_DOUBLE_EQ(at, kShowSeconds);
+    EXPECT_GE(main, 1);
+    EXPECT_GE(quiet, 2);
+}
+
+// Captions change on loud frames (level above 35): few in the quiet
+// sections, and in the main ones enough to change on the hits but with rests
+// between them.
+TEST(CommittedPiece, LoudFramesPerSectionAreWithinTheirRanges) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.view.empty());
+    ASSERT_FALSE(p.sections.empty());
+    for (const Section& s : p.sections) {
+        SCOPED_TRACE(s.name);
+        const SectionFigures f = sectionFigures(p.audio, p.view, s, kBeatSeconds);
+        ASSERT_GT(f.frames, 0u);
+        if (s.kind == "intro" || s.kind == "breakdown") {
+            EXPECT_LT(f.loudShare, 0.05);
+        } else if (s.kind == "main") {
+            EXPECT_GE(f.loudShare, 0.10);
+            EXPECT_LE(f.loudShare, 0.40);
+        }
+    }
+}
+
+TEST(CommittedPiece, MainSectionsAreLoudOnTheBeats) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.view.empty());
+    for (const Section& s : p.sections) {
+        if (s.kind != "main") continue;
+        SCOPED_TRACE(s.name);
+        // Most loud frames fall in the 150 ms after a beat: the kicks and
+        // claps, not the bed between them.
+        EXPECT_GE(sectionFigures(p.audio, p.view, s, kBeatSeconds).onBeatShare, 0.7);
+    }
+}
+
+// The picture's tint reads bins 230 and 330, its red and the captions bin 6,
+// the mix bins 0 to 199. Each second of a main section carries energy there,
+// far above the quiet sections (under 1e-5): a second without bass or
+// without hats would fall under these floors.
+TEST(CommittedPiece, MainSectionsCarryEnergyInTheBinsThePictureReads) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.view.empty());
+    const double floors[4] = {5e-3, 2e-4, 2e-4, 1e-3};  // bin 6, 230, 330, band 0-199
+    const char* names[4] = {"bin 6", "bin 230", "bin 330", "band 0-199"};
+    for (const Section& s : p.sections) {
+        if (s.kind != "main") continue;
+        const SectionFigures f = sectionFigures(p.audio, p.view, s, kBeatSeconds);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_GE(f.quietest[i], floors[i]) << s.name << ", " << names[i];
+        }
+    }
+}
+
+}  // namespace
