@@ -20,6 +20,7 @@ namespace {
 
 constexpr DWORD kMaxVolume = 100;
 constexpr auto kPlayWait = std::chrono::seconds(2);
+constexpr uint32_t kPlayPrefill = 4 * Output::kBufferFrames;
 
 struct Layer {
     std::mutex api;
@@ -67,7 +68,7 @@ void mix(float* stereo, uint32_t frames, void* context) {
     Stream* s = l.stream.get();
     if (s && s->playing) {
         got = s->take(stereo, frames);
-        s->served.fetch_add(1);
+        if (got > 0) s->served.fetch_add(1);
     }
     std::memset(stereo + 2 * got, 0, (frames - got) * 2 * sizeof(float));
     l.history.append(stereo, frames, now);
@@ -154,6 +155,15 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     if (!validStream(l, handle)) return fail(l, kBassErrorHandle, 0);
     Stream& s = *l.stream;
     s.setLoop((flags & kBassLoop) != 0);
+    const auto deadline = std::chrono::steady_clock::now() + kPlayWait;
+    const auto waitFor = [&](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    };
+    // Start with frames in hand, so that the music begins with the first
+    // buffer the output takes and not somewhere after a gap.
+    waitFor([&] { return s.ready(kPlayPrefill); });
     l.output.lock();
     const bool already = s.playing;
     s.playing = true;
@@ -162,11 +172,8 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     // Return once the output has taken the first frames, so that a clock read
     // next matches the first sound; a sound server just woken can take over a
     // second to ask.
-    if (!already && !l.output.paused()) {
-        const auto deadline = std::chrono::steady_clock::now() + kPlayWait;
-        while (s.served.load() == before && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
+    if (!already && !l.output.paused() && s.buffered() > 0) {
+        waitFor([&] { return s.served.load() != before; });
     }
     return succeed(l, 1);
 }

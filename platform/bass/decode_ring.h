@@ -24,6 +24,9 @@ public:
         head_.store(head + frames);
     }
 
+    // Either side: frames waiting to be read.
+    uint32_t buffered() const { return uint32_t(head_.load() - tail_.load()); }
+
     // Consumer: copies up to `frames` stereo frames, returns how many.
     uint32_t read(float* stereo, uint32_t frames) {
         const uint64_t tail = tail_.load(std::memory_order_relaxed);

@@ -47,8 +47,10 @@ void Stream::decodeAhead() {
             // A pass that gave nothing would loop for ever without sound.
             if (loop_ && framesThisPass > 0 && ov_pcm_seek(&vf_, 0) == 0) {
                 ended = false;
+                ended_ = false;
                 framesThisPass = 0;
             } else {
+                ended_ = true;
                 std::this_thread::sleep_for(kIdle);
             }
             continue;

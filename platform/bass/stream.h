@@ -24,9 +24,14 @@ public:
     // when the decoder is behind.
     uint32_t take(float* stereo, uint32_t frames) { return ring_.read(stereo, frames); }
 
+    // Whether a play can start at once: the decoder has `frames` frames
+    // ready, or has reached the end with fewer.
+    bool ready(uint32_t frames) const { return ring_.buffered() >= frames || ended_; }
+    uint32_t buffered() const { return ring_.buffered(); }
+
     // Set and read under the output's lock only.
     bool playing = false;
-    // Output callbacks that ran while the stream was playing.
+    // Output callbacks that took frames of the stream.
     std::atomic<uint64_t> served{0};
 
 private:
@@ -38,4 +43,5 @@ private:
     std::thread thread_;
     std::atomic<bool> quit_{false};
     std::atomic<bool> loop_{false};
+    std::atomic<bool> ended_{false};  // the decoder is at the end and not looping
 };

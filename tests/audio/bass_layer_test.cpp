@@ -149,8 +149,8 @@ int loudSpells(HSTREAM h, int ms) {
 }
 
 TEST_F(LayerTest, Flag4LoopsTheStream) {
-    // 0.2 s with a burst in [0.03, 0.09): heard again every 0.2 s when looping.
-    StereoSamples s = silence(0.2);
+    // 0.25 s with a burst in [0.03, 0.09): heard again every 0.25 s when looping.
+    StereoSamples s = silence(0.25);
     addSine(s, 93, 0.9f, 0.03, 0.09);
     writeOggVorbis(file("short.ogg"), s);
     const struct {
@@ -162,7 +162,7 @@ TEST_F(LayerTest, Flag4LoopsTheStream) {
         const HSTREAM h = BASS_StreamCreateFile(0, file("short.ogg").c_str(), 0, 0, 0);
         ASSERT_NE(h, 0u);
         ASSERT_EQ(BASS_StreamPlay(h, 0, c.flags), 1);
-        const int spells = loudSpells(h, 540);  // bursts at 0.03, 0.23, 0.43 s
+        const int spells = loudSpells(h, 650);  // bursts at 0.03, 0.28, 0.53 s
         EXPECT_GE(spells, c.minSpells) << "flags " << c.flags;
         EXPECT_LE(spells, c.maxSpells) << "flags " << c.flags;
         ASSERT_EQ(BASS_Free(), 1);
@@ -228,6 +228,9 @@ TEST_F(LayerTest, FreeLeavesNoThreadBehind) {
     StereoSamples s = silence(2.0);
     addSine(s, 93, 0.5f, 0.0, 2.0);
     writeOggVorbis(file("tone.ogg"), s);
+    // Some runtimes (ThreadSanitizer's) start a helper thread with the first
+    // thread of the program: let that happen before counting.
+    std::thread([] {}).join();
     const int before = threadCount();
     for (const char* driver : {"dummy", "kx52-no-such-driver"}) {
         useDriver(driver);

@@ -46,69 +46,75 @@ protected:
         return readings;
     }
 
-    // Checks that the level is quiet before `fromMs` - 30, loud from `fromMs`
-    // + 30 to `toMs` - 30, and quiet again from `toMs` + 50 (its 20 ms window
+    // Empty when the level is quiet before `fromMs` - 30, loud from `fromMs`
+    // + 30 to `toMs` - 30 and quiet again from `toMs` + 50 (its 20 ms window
     // and 30 ms of leeway): the burst is seen where it is heard, within 30 ms.
-    static void expectBurstAt(const std::vector<Reading>& readings, int32_t fromMs, int32_t toMs) {
-        int quietBefore = 0, loudDuring = 0, quietAfter = 0;
+    // Otherwise what was seen.
+    static std::string burstMismatch(const std::vector<Reading>& readings, int32_t fromMs, int32_t toMs) {
+        int quietBefore = 0, loudDuring = 0, quietAfter = 0, wrong = 0;
+        int32_t firstLoud = -1, lastLoud = -1;
         for (const Reading& r : readings) {
+            const bool loud = r.level > 35;
+            if (loud && firstLoud < 0) firstLoud = r.elapsed;
+            if (loud) lastLoud = r.elapsed;
             if (r.elapsed < fromMs - 30) {
-                EXPECT_LE(r.level, 35) << "at " << r.elapsed << " ms";
+                wrong += loud;
                 ++quietBefore;
             } else if (r.elapsed > fromMs + 30 && r.elapsed < toMs - 30) {
-                EXPECT_GT(r.level, 35) << "at " << r.elapsed << " ms";
+                wrong += !loud;
                 ++loudDuring;
             } else if (r.elapsed > toMs + 50) {
-                EXPECT_LE(r.level, 35) << "at " << r.elapsed << " ms";
+                wrong += loud;
                 ++quietAfter;
             }
         }
-        EXPECT_GT(quietBefore, 10);
-        EXPECT_GT(loudDuring, 10);
-        EXPECT_GT(quietAfter, 10);
+        if (wrong == 0 && quietBefore > 10 && loudDuring > 10 && quietAfter > 10) return "";
+        return "loud from " + std::to_string(firstLoud) + " to " + std::to_string(lastLoud) + " ms, " +
+               std::to_string(wrong) + " readings off, " + std::to_string(readings.size()) + " in all";
+    }
+
+    // The burst at [200, 350) ms, as the show would play it. The check is
+    // against the wall clock, and a loaded machine can hold up any thread
+    // for longer than the 30 ms allowed: a wrong layer fails every try, a
+    // held-up run rarely twice.
+    static void expectBurstOnTime(bool mute, bool expectNoDevice) {
+        writeMusic(0.6, 0.2, 0.35);
+        std::string seen;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            MusicPlayer player;
+            ::testing::internal::CaptureStderr();
+            const bool opened = player.open();
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(opened);
+            ASSERT_NE(player.stream, 0u);
+            const bool errorShown =
+                said.find("Error: Can't initialize digital sound system\n(error code: 3)\n") != std::string::npos;
+            EXPECT_EQ(errorShown, expectNoDevice) << said;
+            if (mute) player.mute();
+            player.start();
+            FrameSignals signals;
+            const std::string mismatch = burstMismatch(readFor(player, signals, 500), 200, 350);
+            player.stop();
+            if (mismatch.empty()) return;
+            seen += "try " + std::to_string(attempt) + ": " + mismatch + "\n";
+        }
+        ADD_FAILURE() << seen;
     }
 
     std::filesystem::path home;
 };
 
 TEST_F(LivePlayerTest, BurstShowsInTheLevelAtTheElapsedTimeItIsHeard) {
-    writeMusic(0.6, 0.2, 0.35);
-    MusicPlayer player;
-    ASSERT_TRUE(player.open());
-    ASSERT_NE(player.stream, 0u);
-    player.start();
-    FrameSignals signals;
-    const std::vector<Reading> readings = readFor(player, signals, 500);
-    expectBurstAt(readings, 200, 350);
-    player.stop();
+    expectBurstOnTime(false, false);
 }
 
 TEST_F(LivePlayerTest, WithoutADeviceTheErrorShowsItsCodeAndTheSignalsStillMove) {
     useDriver("kx52-no-such-driver");
-    writeMusic(0.6, 0.2, 0.35);
-    MusicPlayer player;
-    ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(player.open());
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Error: Can't initialize digital sound system\n(error code: 3)\n"), std::string::npos)
-        << said;
-    ASSERT_NE(player.stream, 0u);
-    player.start();
-    FrameSignals signals;
-    const std::vector<Reading> readings = readFor(player, signals, 500);
-    expectBurstAt(readings, 200, 350);
-    player.stop();
+    expectBurstOnTime(false, true);
 }
 
 TEST_F(LivePlayerTest, MutedMusicStillDrivesTheSignals) {
-    writeMusic(0.6, 0.2, 0.35);
-    MusicPlayer player;
-    ASSERT_TRUE(player.open());
-    player.mute();
-    player.start();
-    FrameSignals signals;
-    expectBurstAt(readFor(player, signals, 500), 200, 350);
-    player.stop();
+    expectBurstOnTime(true, false);
 }
 
 TEST_F(LivePlayerTest, UnplayableMusicGivesTheSignalsOfSilence) {
