@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <ostream>
 #include <set>
@@ -235,35 +236,34 @@ TEST(Ribbon, BothShownWindowsCarryText) {
     }
 }
 
-class Strips : public ::testing::TestWithParam<int> {};
+TEST(Strips, GreyTextCentredOnAWhiteGround) {
+    for (int k = 0; k < 38; ++k) {
+        SCOPED_TRACE("strip " + std::to_string(k));
+        const Picture s = picture(kStrip0 + k);
+        std::set<int> values(s.v.begin(), s.v.end());
+        EXPECT_EQ(values.size(), 16u);
+        EXPECT_EQ(*values.rbegin(), 255);
+        std::array<long, 256> hist{};
+        for (int32_t v : s.v) ++hist[v];
+        EXPECT_EQ(std::max_element(hist.begin(), hist.end()) - hist.begin(), 255) << "ground";
 
-TEST_P(Strips, GreyTextCentredOnAWhiteGround) {
-    const int k = GetParam();
-    const Picture s = picture(kStrip0 + k);
-    std::set<int> values(s.v.begin(), s.v.end());
-    EXPECT_EQ(values.size(), 16u);
-    EXPECT_EQ(*values.rbegin(), 255);
-    std::array<long, 256> hist{};
-    for (int32_t v : s.v) ++hist[v];
-    EXPECT_EQ(std::max_element(hist.begin(), hist.end()) - hist.begin(), 255) << "ground";
-
-    const Box ink = boxOf(s, [](int v) { return v < 255; });
-    if (k < 37) {
-        EXPECT_GE(*values.begin(), 117);
-        EXPECT_LE(*std::next(values.rbegin()), 246);
-        EXPECT_GE(ink.y0, 6);
-        EXPECT_LE(ink.y1, 21);
-        EXPECT_LE(std::abs(ink.x0 - (319 - ink.x1)), 1) << "centred";
-    } else {
-        EXPECT_GE(*values.begin(), 135);
-        EXPECT_LE(*std::next(values.rbegin()), 227);
-        EXPECT_GE(ink.y0, 8);
-        EXPECT_LE(ink.y1, 16);
-        EXPECT_GE(ink.x0, 149);
-        EXPECT_LE(ink.x1, 174);
+        const Box ink = boxOf(s, [](int v) { return v < 255; });
+        if (k < 37) {
+            EXPECT_GE(*values.begin(), 117);
+            EXPECT_LE(*std::next(values.rbegin()), 246);
+            EXPECT_GE(ink.y0, 6);
+            EXPECT_LE(ink.y1, 21);
+            EXPECT_LE(std::abs(ink.x0 - (319 - ink.x1)), 1) << "centred";
+        } else {
+            // The last strip is only a short mark.
+            EXPECT_GE(*values.begin(), 135);
+            EXPECT_LE(*std::next(values.rbegin()), 227);
+            EXPECT_GE(ink.y0, 8);
+            EXPECT_LE(ink.y1, 16);
+            EXPECT_GE(ink.x0, 149);
+            EXPECT_LE(ink.x1, 174);
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Art, Strips, ::testing::Range(0, 38));
 
 }  // namespace

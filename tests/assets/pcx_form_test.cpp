@@ -22,80 +22,91 @@ const char* const kFileNames[kAssetCount] = {
     "strip32", "strip33", "strip34", "strip35", "strip36", "strip37",
 };
 
-class EveryFile : public ::testing::TestWithParam<int> {
-protected:
-    const AssetEntry& asset() const { return assetCatalogue[GetParam()]; }
-    bool isPanorama() const { return GetParam() == 0; }
-};
-
-std::string paramName(const ::testing::TestParamInfo<int>& info) { return kFileNames[info.param]; }
-
-TEST_P(EveryFile, IsTheCommittedFileByteForByte) {
-    const std::string path = std::string(KX52_ART_DIR) + "/" + kFileNames[GetParam()] + ".pcx";
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(static_cast<size_t>(asset().length), file.size());
-    EXPECT_EQ(0, std::memcmp(asset().bytes, file.data(), file.size()));
-}
-
-TEST_P(EveryFile, HeaderFields) {
-    const uint8_t* h = asset().bytes;
-    EXPECT_EQ(h[0], 10);  // manufacturer
-    EXPECT_EQ(h[1], 5);   // version
-    EXPECT_EQ(h[2], 1);   // run-length
-    EXPECT_EQ(h[3], 8);   // bits per pixel
-    EXPECT_EQ(le16(h + 4), 0);
-    EXPECT_EQ(le16(h + 6), 0);
-    EXPECT_EQ(le16(h + 8), asset().width - 1);
-    EXPECT_EQ(le16(h + 10), asset().height - 1);
-    const int dpi = isPanorama() ? 151 : 72;
-    EXPECT_EQ(le16(h + 12), dpi);
-    EXPECT_EQ(le16(h + 14), dpi);
-    for (int i = 0; i < 48; ++i) {
-        const int want = isPanorama() ? 0 : 15 - i / 3;
-        EXPECT_EQ(h[16 + i], want) << "header palette byte " << i;
-    }
-    EXPECT_EQ(h[64], 0);  // reserved
-    EXPECT_EQ(h[65], 1);  // colour planes
-    EXPECT_EQ(le16(h + 66), isPanorama() ? 898 : asset().width);
-    EXPECT_EQ(le16(h + 68), 2);  // grey scale
-    EXPECT_EQ(le16(h + 70), 0);
-    EXPECT_EQ(le16(h + 72), 0);
-    for (int i = 74; i < 128; ++i) EXPECT_EQ(h[i], 0) << "filler byte " << i;
-}
-
-TEST_P(EveryFile, GreyPaletteAfterMarker) {
-    const uint8_t* end = asset().bytes + asset().length;
-    EXPECT_EQ(end[-769], 12);
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(end[-768 + 3 * i], i);
-        ASSERT_EQ(end[-767 + 3 * i], i);
-        ASSERT_EQ(end[-766 + 3 * i], i);
+// Runs check(index, asset) on every catalogue file, naming the file in any
+// failure; one process for all 44 keeps the sanitizer run short.
+template <class F>
+void forEveryFile(F check) {
+    for (int i = 0; i < kAssetCount; ++i) {
+        SCOPED_TRACE(kFileNames[i]);
+        check(i, assetCatalogue[i]);
     }
 }
 
-TEST_P(EveryFile, RunLengthCodesKeepTheStoredForm) {
-    const ArtWalk w = walkArt(asset());
-    const size_t stored = static_cast<size_t>(bytesPerLine(asset())) * asset().height;
-    EXPECT_EQ(w.bytes.size(), stored);
-    EXPECT_EQ(w.codesEnd, static_cast<size_t>(asset().length - 769)) << "image data must end at the palette marker";
-    EXPECT_EQ(w.zeroCountRuns, 0);
-    EXPECT_EQ(w.runsCrossingLines, 0);
+TEST(EveryFile, IsTheCommittedFileByteForByte) {
+    forEveryFile([](int index, const AssetEntry& a) {
+        const std::string path = std::string(KX52_ART_DIR) + "/" + kFileNames[index] + ".pcx";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(static_cast<size_t>(a.length), file.size());
+        EXPECT_EQ(0, std::memcmp(a.bytes, file.data(), file.size()));
+    });
 }
 
-TEST_P(EveryFile, DecodeEndsOnACodeBoundary) {
-    const ArtWalk w = walkArt(asset());
-    EXPECT_TRUE(w.neededOnBoundary) << "a run reaches past width x height";
-    if (isPanorama()) {
-        // Its last line's 200 extra bytes (columns 698..897) stay unread.
-        EXPECT_LT(w.neededEnd, static_cast<size_t>(asset().length - 769));
-    } else {
-        EXPECT_EQ(w.neededEnd, static_cast<size_t>(asset().length - 769));
-    }
+TEST(EveryFile, HeaderFields) {
+    forEveryFile([](int index, const AssetEntry& a) {
+        const uint8_t* h = a.bytes;
+        EXPECT_EQ(h[0], 10);  // manufacturer
+        EXPECT_EQ(h[1], 5);   // version
+        EXPECT_EQ(h[2], 1);   // run-length
+        EXPECT_EQ(h[3], 8);   // bits per pixel
+        EXPECT_EQ(le16(h + 4), 0);
+        EXPECT_EQ(le16(h + 6), 0);
+        EXPECT_EQ(le16(h + 8), a.width - 1);
+        EXPECT_EQ(le16(h + 10), a.height - 1);
+        const bool panorama = index == 0;
+        const int dpi = panorama ? 151 : 72;
+        EXPECT_EQ(le16(h + 12), dpi);
+        EXPECT_EQ(le16(h + 14), dpi);
+        for (int i = 0; i < 48; ++i) {
+            const int want = panorama ? 0 : 15 - i / 3;
+            EXPECT_EQ(h[16 + i], want) << "header palette byte " << i;
+        }
+        EXPECT_EQ(h[64], 0);  // reserved
+        EXPECT_EQ(h[65], 1);  // colour planes
+        EXPECT_EQ(le16(h + 66), panorama ? 898 : a.width);
+        EXPECT_EQ(le16(h + 68), 2);  // grey scale
+        EXPECT_EQ(le16(h + 70), 0);
+        EXPECT_EQ(le16(h + 72), 0);
+        for (int i = 74; i < 128; ++i) EXPECT_EQ(h[i], 0) << "filler byte " << i;
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Art, EveryFile, ::testing::Range(0, kAssetCount), paramName);
+TEST(EveryFile, GreyPaletteAfterMarker) {
+    forEveryFile([](int, const AssetEntry& a) {
+        const uint8_t* end = a.bytes + a.length;
+        EXPECT_EQ(end[-769], 12);
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_EQ(end[-768 + 3 * i], i);
+            ASSERT_EQ(end[-767 + 3 * i], i);
+            ASSERT_EQ(end[-766 + 3 * i], i);
+        }
+    });
+}
+
+TEST(EveryFile, RunLengthCodesKeepTheStoredForm) {
+    forEveryFile([](int, const AssetEntry& a) {
+        const ArtWalk w = walkArt(a);
+        const size_t stored = static_cast<size_t>(bytesPerLine(a)) * a.height;
+        EXPECT_EQ(w.bytes.size(), stored);
+        EXPECT_EQ(w.codesEnd, static_cast<size_t>(a.length - 769)) << "image data must end at the palette marker";
+        EXPECT_EQ(w.zeroCountRuns, 0);
+        EXPECT_EQ(w.runsCrossingLines, 0);
+    });
+}
+
+TEST(EveryFile, DecodeEndsOnACodeBoundary) {
+    forEveryFile([](int index, const AssetEntry& a) {
+        const ArtWalk w = walkArt(a);
+        EXPECT_TRUE(w.neededOnBoundary) << "a run reaches past width x height";
+        if (index == 0) {
+            // Its last line's 200 extra bytes (columns 698..897) stay unread.
+            EXPECT_LT(w.neededEnd, static_cast<size_t>(a.length - 769));
+        } else {
+            EXPECT_EQ(w.neededEnd, static_cast<size_t>(a.length - 769));
+        }
+    });
+}
 
 TEST(Catalogue, DecodeOrderGeometryAndDestinations) {
     struct Row {
