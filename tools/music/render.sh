@@ -12,8 +12,14 @@ ROOT=$(cd "$HERE/../.." && pwd)
 OUT=${1:-$ROOT/data/kx52.ogg}
 SF2=/usr/share/sounds/sf2/FluidR3_GM.sf2
 PY=/usr/bin/python3
-WORK=$(mktemp -d /tmp/kx52-music.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+# KX52_MUSIC_WORK=dir keeps the stems and intermediate mixes there.
+if [ -n "${KX52_MUSIC_WORK:-}" ]; then
+  WORK=$KX52_MUSIC_WORK
+  mkdir -p "$WORK"
+else
+  WORK=$(mktemp -d /tmp/kx52-music.XXXXXX)
+  trap 'rm -rf "$WORK"' EXIT
+fi
 RAW=(-t f32 -r 44100 -c 2)
 LENGTH=14729400   # 334 s at 44,100 Hz, in sample frames
 
@@ -31,16 +37,17 @@ done < "$WORK/stems.txt"
 
 # Stem gains, set so the bed sits under the show's loud threshold (a 20 ms
 # peak of 36/128 on the left channel) and only the hits cross it.
-G_PADS=0.55 G_BASS=0.65 G_PULSE=0.5 G_LEAD=0.33 G_KEYS=0.42 G_KIT=0.9 G_HITS=1.1
+G_PADS=0.55 G_BASS=0.6 G_PULSE=0.5 G_LEAD=0.42 G_KEYS=0.42 G_KIT=1.25 G_HITS=1.1
 
 # sox can report a failed effect and still exit 0, so every step's output
 # is checked for its length.
 frames() { echo $(( $(stat -c %s "$1") / 8 )); }
 need() { [ "$(frames "$1")" -ge "$2" ] || { echo "render: $1 is short" >&2; exit 1; }; }
 
-# The bed: everything but the hits, held under -14 dBFS by a look-ahead
+# The bed: everything but the hits, held near -15 dBFS by a look-ahead
 # limiter so loud frames come from the drums alone.  sox's compand cannot
-# look ahead on two channels at once, so each channel is limited alone.
+# look ahead on two channels at once, so each channel is limited alone, and
+# one pass lets short peaks through, so a second pass catches them.
 sox -R -D -m \
   -v $G_PADS "${RAW[@]}" "$WORK/pads.raw" \
   -v $G_BASS "${RAW[@]}" "$WORK/bass.raw" \
@@ -52,7 +59,8 @@ sox -R -D -m \
 need "$WORK/bed.f32" $LENGTH
 for ch in 1 2; do
   sox -R -D "${RAW[@]}" "$WORK/bed.f32" -t f32 "$WORK/bed$ch.f32" remix $ch \
-    compand 0.002,0.2 -80,-80,-18,-18,0,-14 0 -90 0.005
+    compand 0.0005,0.15 -80,-80,-18,-18,-12,-15.5,0,-15 0 -90 0.004 \
+    compand 0.0005,0.15 -80,-80,-18,-18,-12,-15.5,0,-15 0 -90 0.004
   need "$WORK/bed$ch.f32" $((LENGTH / 2))
 done
 sox -R -D -M -t f32 -r 44100 -c 1 "$WORK/bed1.f32" -t f32 -r 44100 -c 1 "$WORK/bed2.f32" \
@@ -66,7 +74,8 @@ sox -R -D -m \
   -t f32 "$WORK/mix.f32" trim 0 ${LENGTH}s
 for ch in 1 2; do
   sox -R -D "${RAW[@]}" "$WORK/mix.f32" -t f32 "$WORK/mix$ch.f32" remix $ch \
-    compand 0.001,0.1 -80,-80,-6,-6,0,-3 0 -90 0.003
+    compand 0.0005,0.1 -80,-80,-6,-6,0,-3 0 -90 0.003 \
+    compand 0.0005,0.1 -80,-80,-6,-6,0,-3 0 -90 0.003
 done
 sox -R -D -M -t f32 -r 44100 -c 1 "$WORK/mix1.f32" -t f32 -r 44100 -c 1 "$WORK/mix2.f32" \
   -e floating-point -b 32 "$WORK/master.wav" fade t 0 ${LENGTH}s 2

@@ -87,7 +87,7 @@ VOICES = [  # stem, channel, GM program (0-based), volume, reverb, chorus, pan
     ('bass', BASS, 38, 110, 10, 0, 64),
     ('pads', PAD, 89, 100, 90, 60, 64),
     ('pads', SWEEP, 95, 90, 100, 40, 64),
-    ('pads', CHOIR, 91, 90, 100, 40, 64),
+    ('pads', CHOIR, 91, 70, 100, 40, 64),
     ('pulse', PULSE, 80, 90, 50, 30, 70),
     ('lead', LEAD, 81, 105, 60, 50, 64),
     ('lead', DOUBLE, 80, 70, 70, 40, 58),
@@ -125,12 +125,14 @@ class Piece:
         for step, vel in grid(pattern):
             self.song.note(stem, DRUMS, beat(bar, step), 0.25, key, vel * scale)
 
-    def groove(self, bar, hats=HATS_16, open_hats=OPEN_8, kick=FOUR, back=BACKBEAT):
+    def groove(self, bar, hats=HATS_16, open_hats=OPEN_8, kick=FOUR, back=BACKBEAT, force=1.0):
+        """One bar of drums; force scales the hits, which the show sees as
+        loud frames, so it shapes how often the captions change."""
         if kick:
-            self.drum('hits', KICK, bar, kick)
+            self.drum('hits', KICK, bar, kick, force)
         if back:
-            self.drum('hits', SNARE, bar, back, 0.8)
-            self.drum('hits', CLAP, bar, back, 0.9)
+            self.drum('hits', SNARE, bar, back, 0.8 * force)
+            self.drum('hits', CLAP, bar, back, 0.9 * force)
         if hats:
             self.drum('kit', HAT, bar, hats)
         if open_hats:
@@ -203,7 +205,7 @@ class Piece:
         s = self.song
         s.ramp('pads', PAD, 11, beat(first), beat(first + 4), 20, 110)
         s.ramp('pulse', PULSE, 11, beat(first), beat(first + 2), 0, 110)
-        # the pulse starts dark and opens over the whole intro and build
+        # the pulse starts dark and opens over the intro and half the build
         s.filter_offset('pulse', PULSE, beat(first), -5400)
         steps = 4 * (end + 8 - first)
         for i in range(steps + 1):
@@ -225,10 +227,9 @@ class Piece:
             self.groove(bar,
                         hats=HATS_8 if 4 <= k < 8 else (HATS_16 if k >= 8 else None),
                         open_hats=OPEN_8 if k >= 8 else None,
-                        back=BACKBEAT if k >= 8 else None,
-                        kick=FOUR if k < 14 else '9...9...9...9...')
+                        back=BACKBEAT if k >= 8 else None)
         self.drum('hits', SNARE, end - 2, ROLL_8, 0.8)
-        self.drum('hits', SNARE, end - 1, ROLL_16, 0.9)
+        self.drum('hits', SNARE, end - 1, ROLL_16, 0.75)
         self.song.ramp('pads', SWEEP, 11, beat(end - 4), beat(end), 0, 110)
         self.song.note('pads', SWEEP, beat(end - 4), 16.0, pitch('A3'), 90)
 
@@ -240,7 +241,7 @@ class Piece:
             self.arp(bar, vel=60 if k < 16 else 70)
             self.bass(bar, 'octaves')
             last = k % 8 == 7
-            self.groove(bar, kick=FILL if last else FOUR)
+            self.groove(bar, kick=FILL if last else FOUR, force=0.92)
             if k % 8 == 0:
                 self.crash(bar)
         for i in range(4):
@@ -289,7 +290,7 @@ class Piece:
         for i, text in enumerate([THEME, THEME, B_THEME, B_THEME, THEME, THEME]):
             b = first + 8 * i
             self.line('lead', LEAD, b, text, vel=104)
-            self.line('lead', DOUBLE, b, text, vel=78, transpose=12)
+            self.line('lead', DOUBLE, b, text, vel=78, transpose=-12)
             if i in (1, 3, 5):
                 self.line('lead', BRASS, b, text, vel=80, harmony=True)
             if i >= 4:
@@ -317,7 +318,7 @@ class Piece:
             s.filter_offset('pulse', PULSE, beat(first) + i, -2400 + 2400 * (i / 64.0))
         self.drum('hits', KICK, end - 2, FOUR)
         self.drum('hits', SNARE, end - 2, ROLL_8, 0.8)
-        self.drum('hits', SNARE, end - 1, ROLL_16, 0.9)
+        self.drum('hits', SNARE, end - 1, ROLL_16, 0.75)
         s.ramp('pads', SWEEP, 11, beat(end - 4), beat(end), 0, 115)
         s.note('pads', SWEEP, beat(end - 4), 16.0, pitch('A3'), 95)
 
@@ -331,20 +332,20 @@ class Piece:
             self.arp(bar, vel=75)
             self.bass(bar, 'octaves' if k < 24 else 'eighths')
             last = k % 8 == 7 or bar == end - 1
-            self.groove(bar, kick=FILL if last else FOUR)
+            self.groove(bar, kick=FILL if last else FOUR, force=1.04)
             if k % 4 == 0:
                 self.crash(bar)
         for i in range(3):
             b = first + 8 * i
             self.line('lead', LEAD, b, THEME, vel=106)
-            self.line('lead', DOUBLE, b, THEME, vel=80, transpose=12)
+            self.line('lead', DOUBLE, b, THEME, vel=80, transpose=-12)
             self.line('lead', BRASS, b, THEME, vel=78, harmony=True)
             for bar in range(b + 1, b + 8, 2):
                 self.answer(bar, vel=75)
         # two bars on the dominant: the lead holds its A, the drums roll on
         self.song.note('lead', LEAD, beat(end - 2), 7.5, pitch('A5'), 100)
-        self.song.note('lead', DOUBLE, beat(end - 2), 7.5, pitch('A6'), 75)
-        self.drum('hits', SNARE, end - 1, ROLL_16, 0.9)
+        self.song.note('lead', DOUBLE, beat(end - 2), 7.5, pitch('A4'), 75)
+        self.drum('hits', SNARE, end - 1, ROLL_16, 0.75)
 
     def ending(self):
         first, end = SECTIONS['ending']

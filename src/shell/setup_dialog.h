@@ -1,0 +1,6 @@
+#pragma once
+// The set-up dialog's procedure; runSetupDialog itself is declared with
+// ShowSettings in show_settings.h.
+#include "dialog/dialog.h"
+
+BOOL setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
