@@ -98,6 +98,8 @@ bool decodeOggFile(const char* path, DecodedAudio& out) {
     out.samples.clear();
     OggVorbis_File vf;
     if (openVorbisFile(path, vf) != kBassOk) return false;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0) out.samples.reserve(size_t(total) * 2);
     bool ok = true;
     for (;;) {
         float** pcm = nullptr;

@@ -68,7 +68,7 @@ void mix(float* stereo, uint32_t frames, void* context) {
     Stream* s = l.stream.get();
     if (s && s->playing) {
         got = s->take(stereo, frames);
-        if (got > 0) s->served.fetch_add(1);
+        if (got > 0 && s->firstFrame.load() < 0) s->firstFrame = l.history.sent();
     }
     std::memset(stereo + 2 * got, 0, (frames - got) * 2 * sizeof(float));
     l.history.append(stereo, frames, now);
@@ -167,13 +167,15 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     l.output.lock();
     const bool already = s.playing;
     s.playing = true;
-    const uint64_t before = s.served.load();
     l.output.unlock();
-    // Return once the output has taken the first frames, so that a clock read
-    // next matches the first sound; a sound server just woken can take over a
-    // second to ask.
+    // Return once the device has taken the first frames and played its
+    // buffer ahead of them, so that a clock read next matches the first
+    // sound; a sound server just woken can take over a second to ask.
     if (!already && !l.output.paused() && s.buffered() > 0) {
-        waitFor([&] { return s.served.load() != before; });
+        waitFor([&] {
+            const int64_t first = s.firstFrame.load();
+            return first >= 0 && l.history.heardFrame(nowNs()) >= first;
+        });
     }
     return succeed(l, 1);
 }

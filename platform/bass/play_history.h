@@ -23,6 +23,9 @@ public:
     // Writer: records the frames handed to the device at `nowNs`.
     void append(const float* stereo, uint32_t frames, int64_t nowNs);
 
+    // Frames sent in all: the number the next frame sent will have.
+    int64_t sent() const { return end_.load(); }
+
     // The frame heard at `nowNs` (frames before it have been heard).
     int64_t heardFrame(int64_t nowNs) const;
 

@@ -31,8 +31,8 @@ public:
 
     // Set and read under the output's lock only.
     bool playing = false;
-    // Output callbacks that took frames of the stream.
-    std::atomic<uint64_t> served{0};
+    // The output's frame count at the stream's first frame; -1 until then.
+    std::atomic<int64_t> firstFrame{-1};
 
 private:
     Stream() = default;

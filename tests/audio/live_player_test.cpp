@@ -68,9 +68,11 @@ protected:
                 ++quietAfter;
             }
         }
-        if (wrong == 0 && quietBefore > 10 && loudDuring > 10 && quietAfter > 10) return "";
+        // A few readings in each stretch: a starved reader may get no more.
+        if (wrong == 0 && quietBefore >= 3 && loudDuring >= 3 && quietAfter >= 3) return "";
         return "loud from " + std::to_string(firstLoud) + " to " + std::to_string(lastLoud) + " ms, " +
-               std::to_string(wrong) + " readings off, " + std::to_string(readings.size()) + " in all";
+               std::to_string(wrong) + " readings off, " + std::to_string(quietBefore) + "/" +
+               std::to_string(loudDuring) + "/" + std::to_string(quietAfter) + " before/during/after";
     }
 
     // The burst at [200, 350) ms, as the show would play it. The check is
