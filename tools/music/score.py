@@ -174,8 +174,9 @@ class Piece:
             accent = (0, -30, -15, -30)[i % 4]
             self.song.note('pulse', PULSE, beat(bar, i * 0.25), 0.2, root, vel + accent)
 
-    def arp(self, bar, vel=75, octave=1):
-        """Sixteenth arpeggio up and down the chord, an octave above the pad."""
+    def arp(self, bar, vel=75, octave=0):
+        """Sixteenth arpeggio up and down the chord, in the pad's octave so it
+        runs under the melody rather than through it."""
         tones = chord_tones(CHORDS[bar])
         shape = [0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1, 2, 1]
         for i, idx in enumerate(shape):
@@ -235,6 +236,8 @@ class Piece:
 
     def theme(self):
         first, end = SECTIONS['theme']
+        # a softer arpeggio than the open pulse, so the melody stands clear
+        self.song.filter_offset('pulse', PULSE, beat(first), -1500)
         for bar in bars_of('theme'):
             k = bar - first
             self.pad(bar, vel=65)
@@ -268,7 +271,7 @@ class Piece:
                 self.bass(bar, 'eighths', vel=70)
         s.ramp('pads', SWEEP, 11, beat(end - 4), beat(end), 0, 110)
         s.note('pads', SWEEP, beat(end - 4), 16.0, pitch('D3'), 90)
-        s.filter_offset('pulse', PULSE, beat(end), 0)
+        s.filter_offset('pulse', PULSE, beat(end), -1200)
         s.ramp('pads', PAD, 11, beat(end), beat(end) + 1, 100, 110)
 
     def variation(self):
