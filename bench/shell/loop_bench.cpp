@@ -1,0 +1,78 @@
+// Frames per second of the show's pass without the music: the renderer
+// drawing into the console's surface, the copy, the present and the key
+// drain, on whatever display DISPLAY names. run_loop_bench.sh starts a
+// virtual one and turns vertical sync off, so this is the loop's own speed.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "assets/asset_catalogue.h"
+#include "audio/frame_signals.h"
+#include "ptc/ptc.h"
+#include "render/render_frame.h"
+
+namespace {
+
+// Signals that move like music: a spectrum, a level swinging through loud
+// and quiet, a clock of about 60 frames a second.
+void fakeSignals(FrameSignals& s, int n) {
+    s.elapsedTime = n * 16;
+    s.blinkOffset = s.elapsedTime & 2048;
+    for (int i = 0; i < 1024; ++i) s.spectrum[i] = float(0.3 + 0.3 * std::sin(i * 0.1 + n * 0.05));
+    s.level = 20 + (n * 7) % 60;
+    s.levelScale = float((s.level + 1e-18) * 0.015625);
+    s.doubledLevel = 2 * s.level;
+    s.mixVariant = s.level > 35 ? s.level & 4 : 0;
+    if (s.level > 35) s.cardSelector = s.level & 4;
+    s.stripIndex = (n / 50) % 38;
+}
+
+// Arg 0: windowed output; 1: full screen (a window manager makes it real).
+void BM_showPass(benchmark::State& state) {
+    static bool loaded = false;
+    if (!loaded) loadAssets();
+    loaded = true;
+
+    ptc::Console console;
+    ptc::Format format(32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+    console.option(state.range(0) != 0 ? "fullscreen output" : "windowed output");
+    console.option("hide cursor");
+    console.open("kx52", 320, 200, format, 0);
+    ptc::Surface surface(console.width(), console.height(), format);
+    FrameSignals signals;
+
+    int n = 0;
+    for (auto _ : state) {
+        fakeSignals(signals, n++);
+        renderFrame(static_cast<uint32_t*>(surface.lock()), signals);
+        surface.unlock();
+        surface.copy(console);
+        console.update();
+        while (console.key()) console.read();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+    console.close();
+}
+BENCHMARK(BM_showPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// The renderer alone, into plain memory, to set the present's share apart.
+void BM_renderOnly(benchmark::State& state) {
+    static bool loaded = false;
+    if (!loaded) loadAssets();
+    loaded = true;
+    static uint32_t out[320 * 200];
+    FrameSignals signals;
+    int n = 0;
+    for (auto _ : state) {
+        fakeSignals(signals, n++);
+        renderFrame(out, signals);
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_renderOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
