@@ -26,7 +26,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MulDivCase{-7, -6, 4, 11},
                       MulDivCase{5, 5, 4, 6},         // 6.25
                       MulDivCase{0x40000000, 4, 8, 0x20000000},  // no overflow in between
-                      MulDivCase{3, 4, 0, -1}));      // MulDiv's answer to a zero divisor
+                      MulDivCase{3, 4, 0, -1}),       // MulDiv's answer to a zero divisor
+    [](const auto& info) {
+        auto n = [](int v) { return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v); };
+        const MulDivCase& m = info.param;
+        return n(m.a) + "_times_" + n(m.b) + "_over_" + n(m.c);
+    });
 
 TEST(DialogBaseUnits, AverageWidthRoundsToNearestPixel) {
     // 52 letters: 5.5 px each rounds to 6, 5.4 px to 5, 6.0 px stays 6.

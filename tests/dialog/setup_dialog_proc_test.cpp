@@ -58,7 +58,11 @@ TEST_P(InitialBoxes, FollowTheSettingsFullscreenFirst) {
 
 INSTANTIATE_TEST_SUITE_P(AllStarts, InitialBoxes,
                          ::testing::Values(StartValues{true, true}, StartValues{true, false},
-                                           StartValues{false, true}, StartValues{false, false}));
+                                           StartValues{false, true}, StartValues{false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.fullscreen ? "Fullscreen" : "Windowed") +
+                                    (info.param.sound ? "Sound" : "Silent");
+                         });
 
 TEST_F(SetupDialog, DefaultSettingsOpenWithBothBoxesChecked) {
     ShowSettings settings;
@@ -74,6 +78,13 @@ struct BoxCommand {
 };
 
 class BoxCommands : public SetupDialog, public ::testing::WithParamInterface<BoxCommand> {};
+
+std::string boxCommandName(const ::testing::TestParamInfo<BoxCommand>& info) {
+    const BoxCommand& c = info.param;
+    const char* states[] = {"Unchecked", "Checked", "Indeterminate"};
+    return std::string(c.id == kSoundBoxId ? "Sound" : "Fullscreen") + states[c.boxState] + "From" +
+           (c.start ? "True" : "False") + "Notify" + std::to_string(c.notification);
+}
 
 TEST_P(BoxCommands, SettingFollowsTheBoxAtOnceAndTheOtherStays) {
     const BoxCommand& c = GetParam();
@@ -105,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCommand{kFullscreenBoxId, BST_CHECKED, false, BN_CLICKED},
                       BoxCommand{kFullscreenBoxId, BST_UNCHECKED, false, BN_CLICKED},
                       BoxCommand{kFullscreenBoxId, BST_INDETERMINATE, false, BN_CLICKED},
-                      BoxCommand{kFullscreenBoxId, BST_CHECKED, false, 0xFFFF}));
+                      BoxCommand{kFullscreenBoxId, BST_CHECKED, false, 0xFFFF}),
+    boxCommandName);
 
 TEST_F(SetupDialog, OkEndsWithOneAndCopiesNothing) {
     ShowSettings settings;
@@ -198,7 +210,11 @@ TEST_P(CheckTwice, RestoresTheSetting) {
 INSTANTIATE_TEST_SUITE_P(EachBox, CheckTwice,
                          ::testing::Values(Toggle{kSoundBoxId, true}, Toggle{kSoundBoxId, false},
                                            Toggle{kFullscreenBoxId, true},
-                                           Toggle{kFullscreenBoxId, false}));
+                                           Toggle{kFullscreenBoxId, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.id == kSoundBoxId ? "Sound" : "Fullscreen") +
+                                    (info.param.start ? "FromTrue" : "FromFalse");
+                         });
 
 TEST_F(SetupDialog, ShowsTemplate101WithNoOwnerAndParameterZero) {
     ShowSettings settings;
@@ -230,7 +246,11 @@ TEST_P(DialogResults, FalseOnlyForZero) {
 
 INSTANTIATE_TEST_SUITE_P(Results, DialogResults,
                          ::testing::Values(Outcome{0, false}, Outcome{1, true}, Outcome{2, true},
-                                           Outcome{-1, true}));
+                                           Outcome{-1, true}),
+                         [](const auto& info) {
+                             INT_PTR r = info.param.dialogResult;
+                             return r < 0 ? "Minus" + std::to_string(-r) : std::to_string(r);
+                         });
 
 TEST_F(SetupDialog, NoDialogGoesOnWithTheSettingsAsTheyAre) {
     fakeDialog.cannotCreate = true;
