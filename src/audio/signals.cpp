@@ -20,6 +20,11 @@ void cleanSpectrum(float spectrum[1024], uint32_t dataResult) {
     }
 }
 
+void stepCardSelector(FrameSignals& signals) {
+    signals.cardSelector -= 1;
+    if (signals.cardSelector < 0) signals.cardSelector = 2;
+}
+
 void deriveSignals(FrameSignals& signals, int32_t elapsed, int32_t level, SignalRandom& random) {
     signals.elapsedTime = elapsed;
     signals.blinkOffset = elapsed & 2048;

@@ -24,6 +24,10 @@ int32_t levelFromWord(uint32_t word);
 // a finite number read as 0.
 void cleanSpectrum(float spectrum[1024], uint32_t dataResult);
 
+// The Down key: the card selector steps back through the title cards,
+// wrapping below 0 to 2. It lasts until the next loud frame sets it again.
+void stepCardSelector(FrameSignals& signals);
+
 // Everything but the spectrum, from this frame's elapsed time and level.
 // A loud frame (level above 35) draws one random number.
 void deriveSignals(FrameSignals& signals, int32_t elapsed, int32_t level, SignalRandom& random);

@@ -5,6 +5,7 @@
 #include "assets/asset_catalogue.h"
 #include "audio/frame_signals.h"
 #include "audio/music_player.h"
+#include "audio/signals.h"
 #include "ptc/ptc.h"
 #include "render/render_frame.h"
 #include "shell/show_settings.h"
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr int32_t kShowLength = 334000;  // ms of music; the show ends after it
-
-// The Down key steps back through the title cards, wrapping below 0 to 2.
-void stepCardSelector(FrameSignals& signals) {
-    signals.cardSelector -= 1;
-    if (signals.cardSelector < 0) signals.cardSelector = 2;
-}
 
 }  // namespace
 

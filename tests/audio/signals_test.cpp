@@ -88,7 +88,8 @@ TEST(CardSelector, DownKeyChoiceSurvivesQuietFramesUntilTheNextLoudOne) {
     SignalRandom random;
     deriveSignals(s, 0, 36, random);
     ASSERT_EQ(s.cardSelector, 4);
-    s.cardSelector = 3;  // the Down key steps it between frames
+    stepCardSelector(s);  // the Down key steps it between frames
+    ASSERT_EQ(s.cardSelector, 3);
     for (int32_t level : {0, 35, 10, 35, 1}) {
         deriveSignals(s, 100, level, random);
         EXPECT_EQ(s.cardSelector, 3);
@@ -98,6 +99,16 @@ TEST(CardSelector, DownKeyChoiceSurvivesQuietFramesUntilTheNextLoudOne) {
     EXPECT_EQ(s.cardSelector, 4);
     deriveSignals(s, 300, 40, random);
     EXPECT_EQ(s.cardSelector, 0);
+}
+
+TEST(CardSelector, DownStepsBackAndWrapsBelowZeroToTwo) {
+    const struct { int32_t from, to; } cases[] = {{4, 3}, {3, 2}, {2, 1}, {1, 0}, {0, 2}};
+    for (const auto& c : cases) {
+        FrameSignals s;
+        s.cardSelector = c.from;
+        stepCardSelector(s);
+        EXPECT_EQ(s.cardSelector, c.to) << "from " << c.from;
+    }
 }
 
 TEST(SignalRandom, DrawsTheShowSequence) {

@@ -55,11 +55,10 @@ TEST(CaptureFrames, EqualRenderFrameOnTheRecordedSignals) {
         deriveSignals(s, r.elapsed, level, random);
         loud += level > 35;
         renderFrame(surface.data(), s);
-        if (k >= 40 * 60)
+        if (k >= 40 * 60) {
             ASSERT_EQ(std::memcmp(surface.data(), frames.data() + (k - 40 * 60) * 256000, 256000), 0) << "frame " << k;
-        for (uint32_t d = 0; d < r.downs; ++d, ++downs) {
-            if (--s.cardSelector < 0) s.cardSelector = 2;
         }
+        for (uint32_t d = 0; d < r.downs; ++d, ++downs) stepCardSelector(s);
         ASSERT_EQ(r.elapsed, int32_t(k * 1000 / 60)) << "the clock steps exactly 1000 / fps ms";
     }
     EXPECT_GT(loud, 0) << "the span should hold loud frames, so the random captions are exercised";

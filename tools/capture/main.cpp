@@ -12,6 +12,7 @@
 
 #include "assets/asset_catalogue.h"
 #include "audio/music_player.h"
+#include "audio/signals.h"
 #include "bass/analysis.h"
 #include "offline_audio.h"
 #include "options.h"
@@ -28,11 +29,6 @@ volatile std::sig_atomic_t interrupted = 0;
 int fail(const std::string& message) {
     std::fprintf(stderr, "kx52-capture: %s\n", message.c_str());
     return kBadInput;
-}
-
-// Down in the key drain: the card selector steps down, from 0 round to 2.
-void pressDown(FrameSignals& s) {
-    if (--s.cardSelector < 0) s.cardSelector = 2;
 }
 
 // Written under a hidden name beside the target and renamed at the end, so a
@@ -174,7 +170,7 @@ int main(int argc, char** argv) {
         } else {
             while (nextDown < downs.size() && downs[nextDown] * 1000.0 <= elapsed) ++nextDown, ++pressed;
         }
-        for (uint32_t i = 0; i < pressed; ++i) pressDown(*signals);
+        for (uint32_t i = 0; i < pressed; ++i) stepCardSelector(*signals);
 
         if (sigFile) {
             SignalsRecord r;
