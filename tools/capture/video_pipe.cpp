@@ -38,7 +38,7 @@ bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
         "-vf", "scale=" + std::to_string(job.width) + ":" + std::to_string(job.height) + ":flags=neighbor,setsar=1",
         "-pix_fmt", "yuv420p", "-t", std::to_string(job.duration)};
     if (mp4Family) {
-        for (const char* a : {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-c:a", "aac", "-b:a", "192k"})
+        for (const char* a : {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-c:a", "aac", "-b:a", "192k"})
             args.push_back(a);
     }
     if (ext == "mp4" || ext == "m4v" || ext == "mov") args.insert(args.end(), {"-movflags", "+faststart"});
