@@ -5,23 +5,10 @@
 #   bench/shell/run_loop_bench.sh BUILD_DIR
 set -euo pipefail
 bench=${1:?build directory}/bench/shell/shell_loop_bench
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/display"
-Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp -noreset 4>"$work/display" >/dev/null 2>&1 &
-pids+=("$!")
-read -r -t 10 number <"$work/display"
-export DISPLAY=":$number" SDL_RENDER_VSYNC=0
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+source "$(dirname "$0")/../../tests/desktop_session.sh"
+start_xvfb
+export SDL_RENDER_VSYNC=0
 
 "$bench" --benchmark_filter='BM_renderOnly|BM_showPass/0' --benchmark_counters_tabular=true
-matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
-pids+=("$!")
-sleep 1
+start_window_manager no
 "$bench" --benchmark_filter='BM_showPass/1' --benchmark_counters_tabular=true

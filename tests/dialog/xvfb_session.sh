@@ -1,52 +1,7 @@
-# Sourced by the dialog's desktop tests: a private Xvfb on a display it picks
-# itself, a window manager when asked, the demo program, and on exit the end
-# of exactly the processes started here.
-set -u
-session_dir=$(mktemp -d)
-session_pids=()
-
-end_session() {
-    local pid
-    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${session_pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$session_dir"
-}
-trap end_session EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$session_dir/err" ] && { echo "--- program's stderr:" >&2; cat "$session_dir/err" >&2; }
-    exit 1
-}
-
-# Waits for a condition, at most $1 tenths of a second: a guard against
-# hanging, not a measure of speed.
-wait_until() {
-    local tenths=$1; shift
-    local i
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-start_xvfb() {
-    # -displayfd: Xvfb takes the first free display and writes its number.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$session_dir/display" \
-        2>"$session_dir/xvfb.log" &
-    session_pids+=($!)
-    wait_until 100 test -s "$session_dir/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$session_dir/display")"
-    unset WAYLAND_DISPLAY
-}
-
-start_window_manager() {
-    matchbox-window-manager -use_titlebar yes >/dev/null 2>&1 &
-    session_pids+=($!)
-    wait_until 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        fail "the window manager did not start"
-}
+# Sourced by the dialog's desktop tests: the shared desktop session, plus the
+# demo program and what the tests look for on screen.
+source "$(dirname "${BASH_SOURCE[0]}")/../desktop_session.sh"
+session_err="$session_dir/err"
 
 start_demo() {
     "$1" >"$session_dir/out" 2>"$session_dir/err" </dev/null &

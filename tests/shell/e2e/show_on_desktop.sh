@@ -11,20 +11,8 @@ show=$1
 music_dir=$2
 scenario=$3
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/show.err" ] && { echo "--- the show's stderr:" >&2; cat "$work/show.err" >&2; }
-    exit 1
-}
+source "$(dirname "$0")/../../desktop_session.sh"
+session_err="$session_dir/show.err"
 
 now_ms() { date +%s%3N; }
 
@@ -41,31 +29,22 @@ wait_end() {
 
 start_show() {
     # Run where the music file is, as run.sh does.
-    (cd "$music_dir" && exec env "$@" SDL_AUDIODRIVER=dummy "$show" >"$work/show.out" 2>"$work/show.err") &
+    (cd "$music_dir" && exec env "$@" SDL_AUDIODRIVER=dummy "$show" >"$session_dir/show.out" 2>"$session_dir/show.err") &
     show_pid=$!
-    pids+=("$show_pid")
+    session_pids+=("$show_pid")
 }
 
 if [ "$scenario" = nodisplay ]; then
     start_show -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
     wait_end "$show_pid" 20 || fail "the show did not end without a display"
     [ "$status" -eq 0 ] || fail "exit code $status without a display, expected 0"
-    grep -q "^console error: .*DISPLAY" "$work/show.err" || fail "no console error report on stderr"
+    grep -q "^console error: .*DISPLAY" "$session_dir/show.err" || fail "no console error report on stderr"
     echo "no display: console error reported, exit code 0"
     exit 0
 fi
 
-# A desktop of our own: Xvfb picks a free display number and tells it.
-mkfifo "$work/display"
-Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp -noreset 4>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-read -r -t 10 number <"$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# Title bars, close requests and real full screen.
-matchbox-window-manager -use_titlebar yes >"$work/wm.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
+start_window_manager
 
 start_show
 # The set-up dialog, when there is one, is answered with Enter (OK).
@@ -98,32 +77,32 @@ read -r bx by bw bh < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
 band=$((bh * 30 / 200))  # the caption band: the top 30 of the picture's 200 rows
 echo "window ${WIDTH}x${HEIGHT}+$X+$Y, picture ${bw}x${bh}+$bx+$by"
 
-import -window "$window" "$work/a.png"
+import -window "$window" "$session_dir/a.png"
 sleep 1.5
-import -window "$window" "$work/b.png"
-[ -n "${KX52_SHOTS:-}" ] && cp "$work/a.png" "$KX52_SHOTS-a.png" && cp "$work/b.png" "$KX52_SHOTS-b.png"
+import -window "$window" "$session_dir/b.png"
+[ -n "${KX52_SHOTS:-}" ] && cp "$session_dir/a.png" "$KX52_SHOTS-a.png" && cp "$session_dir/b.png" "$KX52_SHOTS-b.png"
 
 convert=/usr/bin/convert
 stat() { $convert "$1" -crop "$2" +repage -colorspace gray -format "$3\n" info:; }
 picture="${bw}x${bh}+$bx+$by"
-read -r brightest colours < <(stat "$work/a.png" "$picture" '%[fx:maxima] %k')
+read -r brightest colours < <(stat "$session_dir/a.png" "$picture" '%[fx:maxima] %k')
 echo "picture: brightest $brightest, $colours colours"
 awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }' || fail "the picture is blank"
 [ "$colours" -ge 8 ] || fail "the picture is uniform ($colours colours)"
 
-changed=$(/usr/bin/compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+changed=$(/usr/bin/compare -metric AE "$session_dir/a.png" "$session_dir/b.png" null: 2>&1 || true)
 echo "pixels changed in 1.5 s: $changed"
 awk -v n="$changed" 'BEGIN { exit !(n > 100) }' || fail "the picture does not move"
 
-read -r band_mean band_sd < <(stat "$work/a.png" "${bw}x${band}+$bx+$by" '%[fx:mean] %[fx:standard_deviation]')
-read -r rest_mean rest_sd < <(stat "$work/a.png" "${bw}x$((bh - band))+$bx+$((by + band))" '%[fx:mean] %[fx:standard_deviation]')
+read -r band_mean band_sd < <(stat "$session_dir/a.png" "${bw}x${band}+$bx+$by" '%[fx:mean] %[fx:standard_deviation]')
+read -r rest_mean rest_sd < <(stat "$session_dir/a.png" "${bw}x$((bh - band))+$bx+$((by + band))" '%[fx:mean] %[fx:standard_deviation]')
 echo "caption band mean $band_mean sd $band_sd; below it mean $rest_mean sd $rest_sd"
 awk -v bm="$band_mean" -v bs="$band_sd" -v rm="$rest_mean" -v rs="$rest_sd" \
     'BEGIN { exit !(bm > rm && bs > 2 * rs) }' || fail "no caption band standing out at the top"
 
 if [ "$bx" -gt 0 ]; then
-    left=$(stat "$work/a.png" "${bx}x${HEIGHT}+0+0" '%[fx:maxima]')
-    right=$(stat "$work/a.png" "$((WIDTH - bx - bw))x${HEIGHT}+$((bx + bw))+0" '%[fx:maxima]')
+    left=$(stat "$session_dir/a.png" "${bx}x${HEIGHT}+0+0" '%[fx:maxima]')
+    right=$(stat "$session_dir/a.png" "$((WIDTH - bx - bw))x${HEIGHT}+$((bx + bw))+0" '%[fx:maxima]')
     [ "$left" = 0 ] && [ "$right" = 0 ] || fail "the bars beside the picture are not black"
 fi
 
