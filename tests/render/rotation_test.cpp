@@ -78,7 +78,9 @@ TEST_F(Rotation, NegativeSourceIndicesReadLayer0AsThePassLeavesIt) {
                 const bool rewritten = e > p || (k == 1 && e == p);
                 ASSERT_EQ(got[k], rewritten ? layer(0)[e] : old[e]) << "step " << k + 1 << " at " << r << "," << c;
                 (rewritten ? checkedNew : checkedOld)++;
-                if (r <= 110) ASSERT_TRUE(rewritten) << r << "," << c;
+                if (r <= 110) {
+                    ASSERT_TRUE(rewritten) << r << "," << c;
+                }
             }
         }
     EXPECT_GT(checkedOld, 0);

@@ -12,7 +12,7 @@ namespace {
 // given image codes, then the palette marker and a grey palette.
 std::vector<uint8_t> pcxFile(const std::vector<uint8_t>& codes) {
     std::vector<uint8_t> f(128, 0xAB);
-    f.insert(f.end(), codes.begin(), codes.end());
+    for (uint8_t c : codes) f.push_back(c);  // (insert() trips a false GCC 12 bounds warning)
     f.push_back(12);
     for (int i = 0; i < 256; ++i) f.insert(f.end(), {uint8_t(i), uint8_t(i), uint8_t(i)});
     return f;
