@@ -13,7 +13,5 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 kx52_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=address,undefined -- asan_tests
 ctest --test-dir build-asan --output-on-failure -L asan
 
-if grep -rqs 'add_dependencies(tsan_tests' --include=CMakeLists.txt tests; then
-  kx52_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=thread -- tsan_tests
-  ctest --test-dir build-tsan --output-on-failure -L tsan
-fi
+kx52_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=thread -- tsan_tests
+ctest --test-dir build-tsan --output-on-failure -L tsan

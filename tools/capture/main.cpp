@@ -137,11 +137,11 @@ int main(int argc, char** argv) {
     player.start();
 
     std::vector<uint32_t> surface(320 * 200, 0);  // row 199 is never drawn: it stays black
-    auto signals = std::make_unique<FrameSignals>();
+    FrameSignals signals;
     size_t nextDown = 0;
     std::vector<double> downs = opt.downAt;
     std::sort(downs.begin(), downs.end());
-    Progress progress(kTo - kFrom, video && isatty(STDERR_FILENO));
+    Progress progress(kTo - kFrom, isatty(STDERR_FILENO));  // raw frames go to stdout or a file, never stderr
     bool ok = true;
 
     for (int64_t k = 0; k < kTo && ok; ++k) {
@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
         const int32_t elapsed = rec ? rec->elapsed : int32_t(k * 1000 / opt.fps);
         offlineReplay(rec);
         offlineSetClock(player.startTime + uint32_t(elapsed));
-        player.readSignals(*signals);
-        renderFrame(surface.data(), *signals);
+        player.readSignals(signals);
+        renderFrame(surface.data(), signals);
 
         if (k >= kFrom) {
             const size_t bytes = surface.size() * 4;  // little-endian words on this machine
@@ -170,13 +170,13 @@ int main(int argc, char** argv) {
         } else {
             while (nextDown < downs.size() && downs[nextDown] * 1000.0 <= elapsed) ++nextDown, ++pressed;
         }
-        for (uint32_t i = 0; i < pressed; ++i) stepCardSelector(*signals);
+        for (uint32_t i = 0; i < pressed; ++i) stepCardSelector(signals);
 
         if (sigFile) {
             SignalsRecord r;
-            r.elapsed = signals->elapsedTime;
+            r.elapsed = signals.elapsedTime;
             r.levelWord = offlineLastLevelWord();
-            std::memcpy(r.spectrum, signals->spectrum, sizeof r.spectrum);
+            std::memcpy(r.spectrum, signals.spectrum, sizeof r.spectrum);
             r.downs = pressed;
             writeSignalsRecord(sigFile, r);
         }
