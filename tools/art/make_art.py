@@ -1,5 +1,6 @@
 #!/usr/bin/python3
 """Writes the show's 44 PCX images and its icon, the same bytes on every run.
+The icon also comes as PNG files for the desktop's icon theme.
 
     /usr/bin/python3 tools/art/make_art.py src/assets/art [--sheet sheet.png]
 
@@ -24,7 +25,7 @@ import sheet  # noqa: E402
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument('outdir', help='folder for the .pcx files and kx52.ico')
+    ap.add_argument('outdir', help='folder for the .pcx files, kx52.ico and its PNG forms')
     ap.add_argument('--sheet', help='also write a contact sheet PNG here')
     args = ap.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
@@ -48,6 +49,8 @@ def main():
         'card3.pcx': pcx.encode(cs[2]),
         'ribbon.pcx': pcx.encode(rib),
         'kx52.ico': icon.ico(idx),
+        'kx52-32.png': icon.png(icon.rgb(idx)),
+        'kx52-256.png': icon.png(icon.large(256)),
     }
     for k, s in enumerate(strips):
         files['strip%02d.pcx' % k] = pcx.encode(s)
