@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install, checked in a DESTDIR staging folder:
 #   check_install.sh BUILD SOURCE VERSION files|menu|man
-#   files: exactly the expected files, with their modes, and the icons' pictures
+#   files: exactly the files of expected_files.txt, with their modes, and the
+#          icons' pictures
 #   menu:  the desktop entry and the AppStream metadata pass their validators
 #          and point at what is installed
 #   man:   both manual pages render without warnings and list every option
@@ -18,17 +19,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 case $what in
 files)
-  expected="755 usr/bin/kx52
-755 usr/bin/kx52-capture
-644 usr/share/applications/kx52.desktop
-644 usr/share/doc/kx52/changelog.gz
-644 usr/share/doc/kx52/copyright
-644 usr/share/icons/hicolor/256x256/apps/kx52.png
-644 usr/share/icons/hicolor/32x32/apps/kx52.png
-644 usr/share/kx52/kx52.ogg
-644 usr/share/man/man1/kx52-capture.1.gz
-644 usr/share/man/man1/kx52.1.gz
-644 usr/share/metainfo/kx52.metainfo.xml"
+  expected=$(cat "$(dirname "$0")/expected_files.txt")
   got=$(cd "$stage" && find . ! -type d -printf '%m %P\n' | LC_ALL=C sort -k2)
   if [ "$got" != "$expected" ]; then
     echo "installed files differ from the expected list (< expected, > installed):"
@@ -70,7 +61,7 @@ menu)
   for b in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo"); do
     [ -x "$usr/bin/$b" ] || fail "metainfo provides $b, which is not installed"
   done
-  release=$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo" | head -1)
+  release=$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
   [ "$release" = "$version" ] || fail "metainfo's newest release is $release, the project is $version"
   echo "desktop entry and metadata valid and consistent"
   ;;
@@ -81,8 +72,8 @@ man)
     # man-db reports groff's warnings on stderr; the text must come out clean.
     text=$(MANWIDTH=80 man --warnings -l "$file" 2>"$stage/warnings" | col -b)
     [ -s "$stage/warnings" ] && { cat "$stage/warnings"; fail "$page.1 renders with warnings"; }
-    echo "$text" | grep -q "^NAME" || fail "$page.1 has no NAME section"
-    echo "$text" | grep -q "kx52 $version" || fail "$page.1 does not carry version $version"
+    grep -q "^NAME" <<<"$text" || fail "$page.1 has no NAME section"
+    grep -q "kx52 $version" <<<"$text" || fail "$page.1 does not carry version $version"
   done
   # Both ways: every option --help names is described, and the page names
   # no option that the program does not have.
