@@ -18,7 +18,8 @@ const char* const kCaptureUsage =
     "  --signals-out FILE  write the per-frame signals used\n"
     "  --signals-in FILE   replay such a file instead of analysing the music\n"
     "  --raw-out FILE|-    write raw 0x00RRGGBB frames (320x200, little-endian) instead of a video\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "  --                  end of options: OUTPUT may start with '-'\n";
 
 namespace {
 
@@ -40,8 +41,13 @@ bool integer(const std::string& text, int lo, int hi, int& value) {
 
 bool parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& error) {
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (optionsEnded) {
+            positional.push_back(a);
+            continue;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
@@ -52,7 +58,8 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
         };
         std::string v;
         double d;
-        if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--") optionsEnded = true;  // what follows is OUTPUT, even if it starts with '-'
+        else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--music") { if (!value(o.music)) return false; }
         else if (a == "--signals-out") { if (!value(o.signalsOut)) return false; }

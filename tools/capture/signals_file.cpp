@@ -13,8 +13,7 @@ uint32_t get32(const uint8_t* p) {
 
 }  // namespace
 
-void writeSignalsRecord(std::FILE* f, const SignalsRecord& r) {
-    uint8_t buf[kSignalsRecordBytes];
+void encodeSignalsRecord(const SignalsRecord& r, uint8_t buf[kSignalsRecordBytes]) {
     put32(buf, uint32_t(r.elapsed));
     put32(buf + 4, r.levelWord);
     for (int i = 0; i < 1024; ++i) {
@@ -23,7 +22,6 @@ void writeSignalsRecord(std::FILE* f, const SignalsRecord& r) {
         put32(buf + 8 + 4 * i, bits);
     }
     put32(buf + 8 + 4096, r.downs);
-    std::fwrite(buf, 1, sizeof buf, f);
 }
 
 bool readSignalsFile(const std::string& path, std::vector<SignalsRecord>& out, std::string& error) {

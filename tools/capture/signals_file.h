@@ -16,7 +16,7 @@ struct SignalsRecord {
 
 constexpr size_t kSignalsRecordBytes = 4 + 4 + 4 * 1024 + 4;
 
-void writeSignalsRecord(std::FILE* f, const SignalsRecord& r);
+void encodeSignalsRecord(const SignalsRecord& r, uint8_t bytes[kSignalsRecordBytes]);
 // Reads a whole file; false with a reason if it is unreadable or its size is
 // not a whole number of records.
 bool readSignalsFile(const std::string& path, std::vector<SignalsRecord>& out, std::string& error);

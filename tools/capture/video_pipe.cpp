@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,9 +27,17 @@ std::string findOnPath(const char* name) {
     return {};
 }
 
+const char* containerFormat(const std::string& ext) {
+    static const struct {
+        const char *ext, *format;
+    } kContainers[] = {{"mp4", "mp4"}, {"m4v", "mp4"}, {"mov", "mov"}, {"mkv", "matroska"}, {"ts", "mpegts"}, {"nut", "nut"}};
+    for (const auto& c : kContainers)
+        if (ext == c.ext) return c.format;
+    return nullptr;
+}
+
 bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
-    const std::string ext = job.output.substr(job.output.rfind('.') + 1);
-    const bool mp4Family = ext == "mp4" || ext == "m4v" || ext == "mov" || ext == "mkv";
+    const bool mp4Family = job.format == "mp4" || job.format == "mov";
     std::vector<std::string> args = {
         job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
         // 0x00RRGGBB little-endian words are B, G, R, unused bytes.
@@ -37,19 +46,18 @@ bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
         "-map", "0:v", "-map", "1:a",
         "-vf", "scale=" + std::to_string(job.width) + ":" + std::to_string(job.height) + ":flags=neighbor,setsar=1",
         "-pix_fmt", "yuv420p", "-t", std::to_string(job.duration)};
-    if (mp4Family) {
-        for (const char* a : {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-c:a", "aac", "-b:a", "192k"})
-            args.push_back(a);
-    }
-    if (ext == "mp4" || ext == "m4v" || ext == "mov") args.insert(args.end(), {"-movflags", "+faststart"});
-    args.push_back(job.output);
+    for (const char* a : {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-c:a", "aac", "-b:a", "192k"})
+        args.push_back(a);
+    // A target that cannot seek gets a movie written front to back.
+    if (mp4Family) args.insert(args.end(), {"-movflags", job.output.empty() ? "frag_keyframe+empty_moov+default_base_moof" : "+faststart"});
+    args.insert(args.end(), {"-f", job.format, job.output.empty() ? "pipe:1" : job.output});
 
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     int fds[2];
-    if (::pipe(fds) != 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         error = "cannot create a pipe to ffmpeg";
         return false;
     }
@@ -57,6 +65,7 @@ bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    if (job.output.empty()) posix_spawn_file_actions_adddup2(&actions, job.outputFd, 1);
     const int rc = posix_spawn(&pipe.pid, job.ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);

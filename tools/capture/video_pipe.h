@@ -7,7 +7,11 @@
 #include <sys/types.h>
 
 struct VideoJob {
-    std::string ffmpeg, output, music;
+    std::string ffmpeg;
+    std::string output;  // a file ffmpeg writes; empty: it writes to outputFd
+    int outputFd = -1;
+    std::string format;  // ffmpeg's name of the container
+    std::string music;
     int fps, width, height;
     double from, duration;  // the music's span, in seconds
 };
@@ -17,6 +21,9 @@ struct VideoPipe {
     int fd = -1;
 };
 
+// ffmpeg's container for a video file's extension (no dot); null when the
+// tool does not make that kind of file.
+const char* containerFormat(const std::string& ext);
 // Finds an executable on PATH; empty if there is none.
 std::string findOnPath(const char* name);
 bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error);
