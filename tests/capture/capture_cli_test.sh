@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # kx52-capture as a user runs it: a real MP4 checked with ffprobe, repeatable
 # raw frames, signals replay, and clean refusals of bad input.
-# usage: capture_cli_test.sh CAPTURE MUSIC
+# usage: capture_cli_test.sh CAPTURE MUSIC VERSION
 set -u
-cap=$1 music=$2
+cap=$1 music=$2 version=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 passed=0 failed=0
@@ -58,6 +58,8 @@ refuse "bad fps" "$tmp/x.mp4" "$cap" --fps sixty "$tmp/x.mp4"
 refuse "odd size" "$tmp/x.mp4" "$cap" --size 13x7 "$tmp/x.mp4"
 refuse "empty span" "$tmp/x.mp4" "$cap" --from 3 --to 2 "$tmp/x.mp4"
 refuse "no output" "$tmp/x.mp4" "$cap" --music "$music"
+
+expect "--version" "$("$cap" --version)" "kx52-capture $version"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opt.version) {
-        std::puts("kx52-capture 1.0");
+        std::puts("kx52-capture " KX52_VERSION);
         return 0;
     }
     prepareProcessSignals();
