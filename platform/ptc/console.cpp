@@ -1,6 +1,6 @@
 // The console on SDL2: one window (or the full screen) with a streaming
-// texture of the picture, scaled with nearest-neighbour sampling into a 4:3
-// box, and the key queue filled from SDL's events.
+// texture of the picture, scaled into a 4:3 box with even pixels (see
+// sharp_scale.h), and the key queue filled from SDL's events.
 #include <SDL.h>
 
 #include <deque>
@@ -11,6 +11,7 @@
 #include "ptc/key_codes.h"
 #include "ptc/picture_fit.h"
 #include "ptc/ptc.h"
+#include "ptc/sharp_scale.h"
 #include "ptc/shown_format.h"
 
 namespace ptc {
@@ -25,6 +26,7 @@ struct Console::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SharpScaler scaler;
     std::deque<int> keys;
 };
 
@@ -69,6 +71,7 @@ void pump(Console::State& s) {
 }
 
 void release(Console::State& s) {
+    releaseSharp(s.scaler);
     if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -129,7 +132,6 @@ void Console::open(const char* title, int width, int height, const Format& forma
     if (s.renderer == nullptr) fail("cannot create a renderer");
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (s.texture == nullptr) fail("cannot create the picture texture");
-    SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
     if (s.hideCursor) SDL_ShowCursor(SDL_DISABLE);
 
     s.width = width;
@@ -158,7 +160,7 @@ void Console::update() {
     const Box box = fitPicture(outputW, outputH);
     const SDL_Rect target{box.x, box.y, box.w, box.h};
     if (SDL_RenderClear(s.renderer) != 0) fail("cannot clear the window");
-    if (SDL_RenderCopy(s.renderer, s.texture, nullptr, &target) != 0) fail("cannot draw the picture");
+    if (drawSharp(s.renderer, s.scaler, s.texture, target) != 0) fail("cannot draw the picture");
     SDL_RenderPresent(s.renderer);
     pump(s);
 }
