@@ -1,5 +1,7 @@
 #include "video_pipe.h"
 
+#include "scale_filter.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -44,7 +46,7 @@ bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
         "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", "320x200", "-r", std::to_string(job.fps), "-i", "pipe:0",
         "-ss", std::to_string(job.from), "-t", std::to_string(job.duration), "-i", job.music,
         "-map", "0:v", "-map", "1:a",
-        "-vf", "scale=" + std::to_string(job.width) + ":" + std::to_string(job.height) + ":flags=neighbor,setsar=1",
+        "-vf", scaleFilter(320, 200, job.width, job.height) + ",setsar=1",
         "-pix_fmt", "yuv420p", "-t", std::to_string(job.duration)};
     for (const char* a : {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-c:a", "aac", "-b:a", "192k"})
         args.push_back(a);
