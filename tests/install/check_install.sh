@@ -40,6 +40,8 @@ files)
   [ "$differing" = "0" ] || fail "the 32x32 icon differs from kx52.ico in $differing pixels"
 
   cmp -s "$usr/share/kx52/kx52.ogg" "$source/data/kx52.ogg" || fail "the installed music is not data/kx52.ogg"
+  shown=$("$usr/bin/kx52-capture" --version)
+  [ "$shown" = "kx52-capture $version" ] || fail "kx52-capture --version says '$shown', the project is $version"
   echo "the install holds exactly the $(echo "$expected" | wc -l) expected files"
   ;;
 
