@@ -13,6 +13,9 @@ int Output::open(bool wantDevice, FillFn fill, void* context) {
     paused_ = true;
     int error = kBassOk;
     if (wantDevice) {
+        // SDL's audio start-up would otherwise install SIGINT and SIGTERM
+        // handlers that swallow Ctrl+C for the rest of the run.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = kBassErrorDriver;
         } else {

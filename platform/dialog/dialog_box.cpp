@@ -7,6 +7,7 @@
 #include "dialog/dialog_state.h"
 #include "dialog/dialog_template.h"
 #include "dialog/dialog_units.h"
+#include "win/gtk_session.h"
 
 namespace {
 
@@ -162,15 +163,6 @@ GtkWidget* firstTabStop(const DialogState& dialog) {
     return nullptr;
 }
 
-// Another window (the show's console) opens next in this process: the dialog
-// must be gone from the X server's screen, not just from GTK's books.
-void flushWindowAway(GtkWidget* window) {
-    gtk_widget_destroy(window);
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    gdk_display_sync(gdk_display_get_default());
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
 }  // namespace
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPARAM initParam) {
@@ -181,9 +173,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPAR
     for (const DialogItemTemplate& item : t->items)
         if (!supportedItem(item)) return -1;
 
-    // GTK would otherwise switch the whole process to the user's locale.
-    gtk_disable_setlocale();
-    if (!gtk_init_check(nullptr, nullptr)) return -1;
+    if (!startGtk()) return -1;
 
     static int dialogCount = 0;
     std::string name = "kx52-dialog-" + std::to_string(++dialogCount);
@@ -211,7 +201,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPAR
     }
 
     removeLiveDialog(&dialog);
-    flushWindowAway(dialog.window);
+    closeGtkWindow(dialog.window);
     gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(css));
     g_object_unref(css);
     return dialog.result;

@@ -3,11 +3,14 @@
 // sharp_scale.h), and the key queue filled from SDL's events.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 
 #include "assets/icon.h"
 #include "ptc/display.h"
+#include "ptc/display_loss.h"
 #include "ptc/key_codes.h"
 #include "ptc/picture_fit.h"
 #include "ptc/ptc.h"
@@ -34,6 +37,27 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) {
     throw DynamicError(what + ": " + SDL_GetError());
+}
+
+// The environment's names for the display, for messages: "DISPLAY=:1".
+std::string displayNames() {
+    std::string names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || value[0] == '\0') continue;
+        if (!names.empty()) names += ", ";
+        names += std::string(name) + "=" + value;
+    }
+    return names;
+}
+
+// SDL falls back on these when no desktop answers; a show nobody can see is
+// only wanted when SDL_VIDEODRIVER asks for it.
+bool headlessFallback() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != '\0') return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 void setIcon(SDL_Window* window) {
@@ -112,8 +136,13 @@ void Console::open(const char* title, int width, int height, const Format& forma
     if (!displayChosen()) {
         throw DynamicError("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot reach the display");
+    // SDL's own SIGINT and SIGTERM handlers would hold Ctrl+C back as a
+    // window close; the signals' default action ends the show at once.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    endShowOnDisplayLoss();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot reach the display (" + displayNames() + ")");
     s.open = true;  // from here on release() undoes what was made
+    if (headlessFallback()) throw DynamicError("cannot reach the display (" + displayNames() + ")");
 
     SDL_Rect usable{0, 0, 1280, 960};
     SDL_GetDisplayUsableBounds(0, &usable);

@@ -1,7 +1,6 @@
 #include "ptc/display.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace ptc {
 
@@ -17,12 +16,5 @@ bool desktopNamed() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
 }  // namespace
 
 bool displayChosen() { return desktopNamed() || isSet("SDL_VIDEODRIVER"); }
-
-bool messageBoxPossible() {
-    if (!desktopNamed()) return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver == nullptr) return true;
-    return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
-}
 
 }  // namespace ptc

@@ -9,8 +9,4 @@ namespace ptc {
 // names a driver on purpose (tests choose "dummy" or "offscreen" that way).
 bool displayChosen();
 
-// A message box can be shown: a desktop is named and no headless driver is
-// chosen.
-bool messageBoxPossible();
-
 }  // namespace ptc

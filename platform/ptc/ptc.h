@@ -19,8 +19,8 @@ public:
     explicit DynamicError(std::string message);
     ~DynamicError();
     const std::string& message() const { return message_; }
-    // Tells the viewer: always on standard error, and in a message box when
-    // there is a display to show one on.
+    // Tells the viewer: always on standard error, and in a message box that
+    // waits for the viewer when there is a display to show one on.
     void report() const;
 
 private:

@@ -76,7 +76,7 @@ TEST(Console, ReportWritesTheMessageToStandardErrorWhenNoBoxCanBeShown) {
     const ptc::DynamicError error("the window is lost: gone");
     ::testing::internal::CaptureStderr();
     error.report();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "console error: the window is lost: gone\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Console error: the window is lost: gone\n");
 }
 
 TEST(Console, KnowsItsThreeOptionsOnly) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ptc/display.h"
+#include "win/message_box.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_P(Display, FollowsTheEnvironment) {
     put("WAYLAND_DISPLAY", c.env.wayland);
     put("SDL_VIDEODRIVER", c.env.driver);
     EXPECT_EQ(ptc::displayChosen(), c.chosen);
-    EXPECT_EQ(ptc::messageBoxPossible(), c.box);
+    EXPECT_EQ(messageBoxWanted(), c.box);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,13 @@
 #   show_on_desktop.sh KX52 MUSIC_DIR picture   screenshots, then Escape
 #   show_on_desktop.sh KX52 MUSIC_DIR close     the desktop closes the window
 #   show_on_desktop.sh KX52 MUSIC_DIR nodisplay no display at all
+#   show_on_desktop.sh KX52 MUSIC_DIR unreachable  DISPLAY names no server
+#   show_on_desktop.sh KX52 MUSIC_DIR xdies     the X server goes away mid-show
+#   show_on_desktop.sh KX52 MUSIC_DIR audiobox  no sound system: its error box,
+#                                               on a bare X server, waits
+#   show_on_desktop.sh KX52 MUSIC_DIR INT|TERM dialog|show
+#                                               the signal at the set-up dialog
+#                                               or during the show
 # Starts Xvfb (on a display number it picks itself) and a window manager, and
 # stops everything it started. Sound goes to SDL's dummy driver.
 set -euo pipefail
@@ -10,6 +17,7 @@ set -euo pipefail
 show=$1
 music_dir=$2
 scenario=$3
+moment=${4:-}
 
 source "$(dirname "$0")/../../desktop_session.sh"
 session_err="$session_dir/show.err"
@@ -28,25 +36,95 @@ wait_end() {
 }
 
 start_show() {
-    # Run where the music file is, as run.sh does.
-    (cd "$music_dir" && exec env "$@" SDL_AUDIODRIVER=dummy "$show" >"$session_dir/show.out" 2>"$session_dir/show.err") &
+    # Run where the music file is, as run.sh does. A script's background job
+    # would ignore SIGINT: restore what a terminal gives. In a session of its
+    # own, so that anything it leaves behind can be found.
+    (cd "$music_dir" && exec env --default-signal=INT,TERM "$@" SDL_AUDIODRIVER="${audio_driver:-dummy}" \
+        setsid "$show" >"$session_dir/show.out" 2>"$session_dir/show.err") &
     show_pid=$!
     session_pids+=("$show_pid")
+}
+
+# Nothing of the show's session may outlive it.
+expect_no_leftover() {
+    local left
+    left=$(pgrep -s "$show_pid" -a || true)
+    [ -z "$left" ] || fail "processes left behind: $left"
 }
 
 if [ "$scenario" = nodisplay ]; then
     start_show -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
     wait_end "$show_pid" 20 || fail "the show did not end without a display"
     [ "$status" -eq 0 ] || fail "exit code $status without a display, expected 0"
-    grep -q "^console error: .*DISPLAY" "$session_dir/show.err" || fail "no console error report on stderr"
+    grep -q "^Console error: .*DISPLAY" "$session_dir/show.err" || fail "no console error report on stderr"
     echo "no display: console error reported, exit code 0"
     exit 0
 fi
 
-start_xvfb
-start_window_manager
+if [ "$scenario" = unreachable ]; then
+    n=900
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    start_show -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n"
+    wait_end "$show_pid" 20 || fail "the show still runs 20 s after starting with DISPLAY=:$n, which has no server"
+    [ "$status" -eq 0 ] || fail "exit code $status with an unreachable display, expected 0"
+    grep -q "^Console error: cannot reach the display (DISPLAY=:$n)" "$session_dir/show.err" ||
+        fail "no console error naming DISPLAY=:$n on stderr"
+    expect_no_leftover
+    echo "DISPLAY=:$n without a server: console error reported, exit code 0"
+    exit 0
+fi
 
+start_xvfb
+xvfb_pid=${session_pids[0]}
+
+if [ "$scenario" = audiobox ]; then
+    # No window manager and no fonts of the X server's own: a bare display.
+    audio_driver=none-such start_show
+    box=$(timeout 15 xdotool search --sync --onlyvisible --name '^Error$' | head -n1 || true)
+    [ -n "$box" ] || fail "no box titled Error within 15 s"
+    grep -q "^Error: Can't initialize digital sound system$" "$session_dir/show.err" || fail "the error is not on stderr"
+    grep -q "^(error code: [0-9]*)$" "$session_dir/show.err" || fail "the error code is not on stderr"
+    sleep 1
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended under its error box"
+    ! xdotool search --onlyvisible --name '^vt_s$' >/dev/null 2>&1 || fail "the set-up dialog came up beside the box"
+    read -r w h < <(xwininfo -id "$box" | awk '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print w, h}')
+    import -window root "$session_dir/box.png"
+    [ -n "${KX52_SHOTS:-}" ] && cp "$session_dir/box.png" "$KX52_SHOTS-box.png"
+    colours=$(/usr/bin/convert "$session_dir/box.png" -crop "${w}x${h}+$(((1280 - w) / 2))+$(((800 - h) / 2))" \
+        +repage -format '%k' info:)
+    [ "$colours" -ge 8 ] || fail "the box shows nothing ($colours colours)"
+    echo "error box ${w}x${h}, $colours colours, waiting"
+    xdotool key Return
+    timeout 15 xdotool search --sync --onlyvisible --name '^vt_s$' >/dev/null || fail "no set-up dialog after the box"
+    xdotool key Escape
+    wait_end "$show_pid" 10 || fail "the show did not end after cancelling the dialog"
+    [ "$status" -eq 1 ] || fail "exit code $status after cancelling, expected 1"
+    echo "the box waited for Return, then the set-up dialog came"
+    exit 0
+fi
+
+start_window_manager
 start_show
+
+# Sends the signal and expects the show, and all it started, gone within 2 s,
+# ended by that signal as any program is.
+end_by_signal() {
+    local asked
+    asked=$(now_ms)
+    kill -s "$scenario" "$show_pid"
+    wait_end "$show_pid" 2 || fail "the show still runs 2 s after SIG$scenario at the $moment"
+    local expected=$((128 + $(kill -l "$scenario")))
+    [ "$status" -eq "$expected" ] || fail "exit status $status after SIG$scenario, expected $expected"
+    expect_no_leftover
+    echo "SIG$scenario at the $moment: ended after $(($(now_ms) - asked)) ms, status $status, nothing left"
+    exit 0
+}
+
+if [ "$moment" = dialog ]; then
+    timeout 15 xdotool search --sync --onlyvisible --name '^vt_s$' >/dev/null || fail "no set-up dialog within 15 s"
+    sleep 0.5
+    end_by_signal
+fi
 # The set-up dialog, when there is one, is answered with Enter (OK).
 window=""
 for _ in $(seq 300); do
@@ -57,6 +135,23 @@ for _ in $(seq 300); do
     sleep 0.05
 done
 [ -n "$window" ] || fail "no window titled kx52 within 15 s"
+
+if [ "$moment" = show ]; then
+    sleep 2
+    end_by_signal
+fi
+
+if [ "$scenario" = xdies ]; then
+    sleep 2
+    asked=$(now_ms)
+    kill "$xvfb_pid"
+    wait_end "$show_pid" 5 || fail "the show still runs 5 s after its X server went away"
+    [ "$status" -eq 0 ] || fail "exit code $status after losing the display, expected 0"
+    grep -q "^Console error: lost the display" "$session_dir/show.err" || fail "no console error about the lost display"
+    expect_no_leftover
+    echo "X server gone: console error after $(($(now_ms) - asked)) ms, exit code 0"
+    exit 0
+fi
 
 if [ "$scenario" = close ]; then
     sleep 2
