@@ -3,14 +3,47 @@
 // build can link its own audio layer in place of the live one.
 #include "audio/music_player.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "audio/signals.h"
 #include "bass/bass.h"
+#include "bass/bass_errors.h"
 #include "win/win.h"
 
 namespace {
 SignalRandom showRandom;  // one generator for the whole run
+
+// Why the audio layer could not open `file`, in words.
+std::string whyNotOpened(const std::string& file, int code) {
+    switch (code) {
+    case kBassErrorFileOpen: {
+        // The layer keeps no system reason; asking the system again gives it.
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f == nullptr) return std::strerror(errno);
+        std::fclose(f);
+        return "it cannot be read";
+    }
+    case kBassErrorFileForm:
+        return "it is not an Ogg Vorbis file, or it is damaged";
+    case kBassErrorFormat:
+        return "its sample rate or channel count cannot be played";
+    case kBassErrorSystem:
+        return "out of memory or threads";
+    default:
+        return "audio layer error " + std::to_string(code);
+    }
+}
+
+std::string workingDir() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string("the working directory") : here.string();
+}
 }  // namespace
 
 bool MusicPlayer::open() {
@@ -21,7 +54,13 @@ bool MusicPlayer::open() {
     if (!BASS_Init(-1, 44100, 0, GetForegroundWindow())) {
         showAudioError("Can't initialize digital sound system");
     }
-    stream = BASS_StreamCreateFile(0, "kx52.ogg", 0, 0, 0);
+    stream = BASS_StreamCreateFile(0, music.file.c_str(), 0, 0, 0);
+    if (stream == 0) {
+        // Not a box: the show still runs, on the signals of silence.
+        const std::string reason = whyNotOpened(music.file, BASS_ErrorGetCode());
+        std::fprintf(stderr, "%s\n", musicFailureLine(music, reason, workingDir()).c_str());
+        std::fflush(stderr);
+    }
     return true;
 }
 

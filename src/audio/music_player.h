@@ -4,12 +4,16 @@
 #include <cstdint>
 
 #include "audio/frame_signals.h"
+#include "audio/music_search.h"
 
 struct MusicPlayer {
+    MusicChoice music;       // the file open() opens; "kx52.ogg" in the working directory unless set
     uint32_t stream = 0;     // 0 when the file could not be opened; used all the same
     uint32_t startTime = 0;  // timeGetTime() right after playback started
 
-    bool open();   // false only for a wrong audio-library version (message shown)
+    // False only for a wrong audio-library version (message shown). Music
+    // that cannot be opened is told on stderr, and the show goes on silent.
+    bool open();
     void mute();
     void start();
     void readSignals(FrameSignals& signals);

@@ -5,6 +5,7 @@
 #include "assets/asset_catalogue.h"
 #include "audio/frame_signals.h"
 #include "audio/music_player.h"
+#include "audio/music_search.h"
 #include "audio/signals.h"
 #include "ptc/ptc.h"
 #include "render/render_frame.h"
@@ -21,6 +22,7 @@ int runShow(void* instance) {
     MusicPlayer player;
     FrameSignals signals;  // one record for the run: the selectors persist between frames
 
+    player.music = findShowMusic();
     if (!player.open()) return 0;  // wrong audio library; it has told the viewer
     if (!runSetupDialog(settings, instance)) return 1;
     if (!settings.sound) player.mute();

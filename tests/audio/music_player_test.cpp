@@ -2,6 +2,7 @@
 // stand-in: the order and arguments of each call, the two message boxes, and
 // what the signals become when the layer's calls fail.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,57 @@ TEST_F(MusicPlayerTest, FailedInitShowsTheCodeAndGoesOn) {
     fake.errorCode = 4;
     fake.stream = 0;
     MusicPlayer player;
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(player.open());
+    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(fake.calls, (Calls{"GetVersion", "GetForegroundWindow", "Init -1 44100 0 null", "ErrorGetCode",
-                                 "MessageBoxA unowned", "StreamCreateFile 0 kx52.ogg 0 0 0"}));
+                                 "MessageBoxA unowned", "StreamCreateFile 0 kx52.ogg 0 0 0", "ErrorGetCode"}));
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].text, "Can't initialize digital sound system\n(error code: 4)");
     EXPECT_EQ(fake.boxes[0].caption, "Error");
     EXPECT_EQ(fake.boxes[0].type, 0u);
+}
+
+// Music that cannot be opened is one line on stderr, never a box, and the
+// show goes on; the line names the file, its folder, the reason and every
+// folder looked in.
+TEST_F(MusicPlayerTest, MusicThatCannotBeOpenedIsALineOnStderrAndNoBox) {
+    struct Case {
+        int code;
+        MusicChoice music;
+        std::string line;
+    };
+    const std::string here = std::filesystem::current_path().string();
+    const Case cases[] = {
+        {6, {"/nowhere/kx52/kx52.ogg", {".", "/nowhere/kx52"}},
+         "kx52: cannot play the music: kx52.ogg in /nowhere/kx52: No such file or directory (looked in " + here +
+             ", /nowhere/kx52)\n"},
+        {7, {}, "kx52: cannot play the music: kx52.ogg in " + here + ": it is not an Ogg Vorbis file, or it is "
+                "damaged (looked in " + here + ")\n"},
+        {10, {"kx52.ogg", {"."}},
+         "kx52: cannot play the music: kx52.ogg in " + here + ": out of memory or threads (looked in " + here + ")\n"},
+    };
+    for (const Case& c : cases) {
+        fake = FakeLayer{};
+        fake.stream = 0;
+        fake.errorCode = c.code;
+        MusicPlayer player;
+        player.music = c.music;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(player.open());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(fake.calls.back(), "ErrorGetCode");
+        EXPECT_TRUE(fake.boxes.empty());
+    }
+}
+
+TEST_F(MusicPlayerTest, OpensTheFileTheSearchChoseAndSaysNothingWhenItOpens) {
+    MusicPlayer player;
+    player.music = {"/usr/share/kx52/kx52.ogg", {".", "/usr/share/kx52"}};
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(player.open());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(fake.calls.back(), "StreamCreateFile 0 /usr/share/kx52/kx52.ogg 0 0 0");
 }
 
 TEST_F(MusicPlayerTest, ErrorBoxShowsNegativeCodesAndCutsOverlongTextAt199Bytes) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "show_record.h"
+#include "audio/music_search.h"
 #include "win/win.h"
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT) {
@@ -16,3 +17,7 @@ uint32_t timeGetTime() {
     const auto& clock = script.clock;
     return clock[std::min(record.clockReads++, clock.size() - 1)];
 }
+
+// Nothing known of the program: the music is looked for in the working
+// directory only.
+MusicPlaces showMusicPlaces() { return {}; }
