@@ -1,90 +1,105 @@
-// Per-frame cost of the renderer and of each stage, on a bank filled with
-// asset-like values (white grounds, dark marks) and a mid-loud signal.
+// Per-frame cost of the renderer and of each stage on every path this CPU
+// runs, on the real art and the show's own signals: the music decoded and
+// analysed at 12 frames a second of show time, played through in order.
+// Paths are compared within one run; the machine's speed drifts between runs.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "assets/asset_catalogue.h"
 #include "audio/frame_signals.h"
-#include "render/plane_bank.h"
+#include "audio/signals.h"
+#include "bass/analysis.h"
 #include "render/render_frame.h"
+#include "render/render_path.h"
 #include "render/stages.h"
 
 namespace {
 
-struct Setup {
+constexpr int32_t kShowMs = 334000;
+constexpr int32_t kStepMs = 83;  // every fifth frame of a 60 Hz show
+
+struct Show {
+    std::vector<FrameSignals> frames;
     std::vector<uint32_t> out = std::vector<uint32_t>(64000);
-    FrameSignals sig;
-    Setup() {
-        uint32_t s = 1;
-        for (int32_t i = 0; i < bank::kSize; ++i) {
-            s = s * 1664525u + 1013904223u;
-            planeBank[i] = (s >> 28) < 3 ? int32_t(s >> 24) : 255;
+    size_t next = 0;
+
+    Show() {
+        loadAssets();
+        DecodedAudio music;
+        if (!decodeOggFile(KX52_MUSIC, music)) {
+            std::fprintf(stderr, "render_bench: cannot decode %s\n", KX52_MUSIC);
+            std::exit(1);
         }
-        for (int y = 0; y < 200; ++y) rowStart[y] = 898 * y;
-        for (int i = 0; i < 1024; ++i) sig.spectrum[i] = float(0.3 + 0.3 * std::sin(i * 0.1));
-        sig.level = 60;
-        sig.doubledLevel = 120;
-        sig.levelScale = 60.0f / 64.0f;
-        sig.stripIndex = 5;
+        SignalRandom random;
+        FrameSignals sig;
+        for (int32_t ms = 0; ms <= kShowMs; ms += kStepMs) {
+            const size_t at = size_t(int64_t{ms} * kSampleRate / 1000);
+            analyseSpectrum(music.samples.data(), music.frames(), at, sig.spectrum);
+            cleanSpectrum(sig.spectrum, 0);
+            deriveSignals(sig, ms, levelFromWord(analyseLevel(music.samples.data(), music.frames(), at)), random);
+            frames.push_back(sig);
+        }
     }
-    void frame(int n) {
-        sig.elapsedTime = n * 16;
-        sig.blinkOffset = sig.elapsedTime & 2048;
-        sig.mixVariant = (n & 1) * 4;
+    const FrameSignals& advance() {
+        const FrameSignals& s = frames[next];
+        next = (next + 1) % frames.size();
+        return s;
     }
 };
 
-Setup& setup() {
-    static Setup s;
+Show& show() {
+    static Show s;
     return s;
 }
 
-void BM_renderFrame(benchmark::State& state) {
-    auto& s = setup();
-    int n = 0;
+// Each benchmark runs on its own path and leaves the best one chosen.
+template <class F>
+void onPath(benchmark::State& state, RenderPath path, F f) {
+    Show& s = show();
+    useRenderPath(path);
     for (auto _ : state) {
-        s.frame(n++);
-        renderFrame(s.out.data(), s.sig);
+        f(s, s.advance());
         benchmark::DoNotOptimize(s.out.data());
+        benchmark::ClobberMemory();
     }
+    useRenderPath(bestRenderPath());
 }
 
-void BM_rotation(benchmark::State& state) {
-    int n = 0;
-    for (auto _ : state) rotationStage(16 * n++);
-}
-
-void BM_mixing(benchmark::State& state) {
-    auto& s = setup();
-    int n = 0;
-    for (auto _ : state) {
-        s.frame(n++);
-        mixingStage(s.sig);
-    }
-}
-
-void BM_composition(benchmark::State& state) {
-    auto& s = setup();
-    for (auto _ : state) {
-        composePicture(s.out.data(), s.sig, tintWord(s.sig.spectrum));
-        benchmark::DoNotOptimize(s.out.data());
-    }
-}
-
-void BM_captionBand(benchmark::State& state) {
-    auto& s = setup();
-    for (auto _ : state) {
-        captionBand(s.out.data(), s.sig, tintWord(s.sig.spectrum));
-        benchmark::DoNotOptimize(s.out.data());
-    }
+void registerAll() {
+    struct Stage {
+        const char* name;
+        void (*run)(Show&, const FrameSignals&);
+    };
+    const Stage stages[] = {
+        {"renderFrame", [](Show& s, const FrameSignals& f) { renderFrame(s.out.data(), f); }},
+        {"rotation", [](Show&, const FrameSignals& f) { rotationStage(f.elapsedTime); }},
+        {"mixing", [](Show&, const FrameSignals& f) { mixingStage(f); }},
+        {"composition", [](Show& s, const FrameSignals& f) { composePicture(s.out.data(), f, tintWord(f.spectrum)); }},
+        {"captionBand", [](Show& s, const FrameSignals& f) { captionBand(s.out.data(), f, tintWord(f.spectrum)); }},
+    };
+    for (const Stage& stage : stages)
+        for (RenderPath path : {RenderPath::reference, RenderPath::sse2, RenderPath::avx2}) {
+            if (!renderPathRuns(path)) continue;
+            const std::string name = std::string(stage.name) + "/" + renderPathName(path);
+            auto run = stage.run;
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) { onPath(st, path, run); })
+                ->Unit(benchmark::kMicrosecond);
+        }
 }
 
 }  // namespace
 
-BENCHMARK(BM_renderFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_rotation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_mixing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_composition)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_captionBand)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("render path chosen on this CPU: %s\n", renderPathName(bestRenderPath()));
+    show();  // decode and analyse before any timing
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

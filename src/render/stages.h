@@ -1,7 +1,8 @@
 #pragma once
-// The four stages of a frame, in the order renderFrame runs them. Each walks
-// rows from the bottom up and columns from 319 down to 0: reads of entries the
-// same pass rewrites see this frame's values below/right, last frame's above.
+// The four stages of a frame, in the order renderFrame runs them, on the path
+// render_path.h chose. Each walks rows from the bottom up and columns from 319
+// down to 0: reads of entries the same pass rewrites see this frame's values
+// below/right, last frame's above.
 #include <cstdint>
 
 struct FrameSignals;

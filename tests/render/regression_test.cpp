@@ -2,12 +2,15 @@
 // hashed after chosen frames. The hashes were produced once by this test on
 // the first implementation of the stages (run with the expected values empty
 // and copied from the failure report) after the stage tests above all passed.
-// Any change to the renderer's arithmetic or scan order changes them.
+// Any change to the renderer's arithmetic or scan order changes them. Every
+// path this machine runs must give them.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bank_fixture.h"
 #include "render/render_frame.h"
+#include "render/render_path.h"
 
 namespace {
 
@@ -58,7 +61,14 @@ FrameSignals signalsFor(int frame, Lcg& g, FrameSignals s) {
     return s;
 }
 
-TEST(Regression, FramesMatchRecordedHashes) {
+struct Regression : ::testing::TestWithParam<RenderPath> {
+    void SetUp() override {
+        if (!useRenderPath(GetParam())) GTEST_SKIP() << "this CPU cannot run " << renderPathName(GetParam());
+    }
+    void TearDown() override { useRenderPath(bestRenderPath()); }
+};
+
+TEST_P(Regression, FramesMatchRecordedHashes) {
     std::fill(planeBank, planeBank + bank::kSize, 0);
     for (int y = 0; y < 200; ++y) rowStart[y] = 898 * y;
     fillSyntheticBank();
@@ -86,5 +96,9 @@ TEST(Regression, FramesMatchRecordedHashes) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, Regression,
+                         ::testing::Values(RenderPath::reference, RenderPath::sse2, RenderPath::avx2),
+                         [](const auto& info) { return std::string(renderPathName(info.param)); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "audio/frame_signals.h"
 #include "render/arith.h"
 #include "render/plane_bank.h"
+#include "render/reference/stages.h"
 #include "render/stages.h"
 
 namespace {
@@ -17,6 +18,8 @@ inline int32_t bankEntryOrZero(int64_t index) {
 }
 
 }  // namespace
+
+namespace reference {
 
 void mixingStage(const FrameSignals& sig) {
     int32_t* const b = planeBank;
@@ -60,3 +63,5 @@ void mixingStage(const FrameSignals& sig) {
         }
     }
 }
+
+}  // namespace reference

@@ -3,27 +3,20 @@
 #include "audio/frame_signals.h"
 #include "render/arith.h"
 #include "render/plane_bank.h"
+#include "render/reference/stages.h"
 #include "render/stages.h"
 
-int32_t tintWord(const float* spectrum) {
-    double a = 2.0 - static_cast<double>(spectrum[230]);
-    a = a + static_cast<double>(spectrum[330]);
-    a = a * 259.0;
-    return static_cast<int32_t>(kx::low32(a));
-}
+namespace reference {
 
-// (t << 16) | (v << 8) | (v ^ T) with nothing masked: bits above 7 of v and t
-// spill into the next bytes up, and that spill is part of the colours.
-uint32_t colourWord(uint32_t v, int32_t tint, float bin6) {
-    const uint32_t t = kx::low32(kx::u(v) * static_cast<double>(bin6));
-    return (((t << 8) | v) << 8) | (v ^ static_cast<uint32_t>(tint));
-}
+namespace {
 
-static const int32_t* titleCard(int32_t selector) {
+const int32_t* titleCard(int32_t selector) {
     if (selector == 0) return planeBank + bank::kCard1;
     if (selector == 1) return planeBank + bank::kCard2;
     return planeBank + bank::kCard3;
 }
+
+}  // namespace
 
 void composePicture(uint32_t* output, const FrameSignals& sig, int32_t tint) {
     const int32_t* const ribbon = planeBank + bank::kRibbon;
@@ -46,3 +39,5 @@ void composePicture(uint32_t* output, const FrameSignals& sig, int32_t tint) {
         }
     }
 }
+
+}  // namespace reference

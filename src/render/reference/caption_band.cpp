@@ -4,7 +4,10 @@
 #include "audio/frame_signals.h"
 #include "render/arith.h"
 #include "render/plane_bank.h"
+#include "render/reference/stages.h"
 #include "render/stages.h"
+
+namespace reference {
 
 void captionBand(uint32_t* output, const FrameSignals& sig, int32_t tint) {
     const int32_t* const ribbon = planeBank + bank::kRibbon;
@@ -32,3 +35,5 @@ void captionBand(uint32_t* output, const FrameSignals& sig, int32_t tint) {
         }
     }
 }
+
+}  // namespace reference

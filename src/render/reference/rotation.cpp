@@ -5,6 +5,7 @@
 
 #include "render/arith.h"
 #include "render/plane_bank.h"
+#include "render/reference/stages.h"
 #include "render/stages.h"
 
 namespace {
@@ -22,6 +23,8 @@ inline int32_t sourceIndex(double x, double y, Turn t) {
 }
 
 }  // namespace
+
+namespace reference {
 
 void rotationStage(int32_t elapsedTime) {
     const double t = elapsedTime;
@@ -50,3 +53,5 @@ void rotationStage(int32_t elapsedTime) {
         }
     }
 }
+
+}  // namespace reference

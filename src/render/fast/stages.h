@@ -1,0 +1,301 @@
+#pragma once
+// The frame's stages four pixels at a time, over a lane type V (simd_sse2.h or
+// simd_avx2.h). Each pixel gets the reference's double operations in the
+// reference's order; only loops and integer bookkeeping differ, and every
+// shortcut says why it gives the same bits. Included after `#pragma GCC
+// target` by the file that instantiates it, so everything here is internal.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "audio/frame_signals.h"
+#include "render/arith.h"
+#include "render/plane_bank.h"
+#include "render/reference/stages.h"
+#include "render/stages.h"
+
+namespace {
+
+constexpr double kTwo51 = 2251799813685248.0;
+
+// |x| < limit, false for NaN.
+inline bool below(double x, double limit) { return std::fabs(x) < limit; }
+
+inline __m128i load4(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(int32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// The lanes outside |z| < 2^51 (huge, infinite, NaN) go through the scalar low32.
+template <class V>
+__attribute__((noinline)) __m128i low32Lanes(typename V::D z, __m128i v, int near) {
+    double zs[4];
+    uint32_t out[4];
+    V::store(zs, z);
+    store4(out, v);
+    for (int k = 0; k < 4; ++k)
+        if (!((near >> k) & 1)) out[k] = kx::low32(zs[k]);
+    return load4(reinterpret_cast<const int32_t*>(out));
+}
+
+// checked = false where a bound shows every |z| < 2^51.
+template <class V, bool checked = true>
+inline __m128i low32(typename V::D z) {
+    const __m128i v = V::low32Near(z);
+    if (!checked) return v;
+    const int near = V::mask(V::lt(V::absd(z), V::set1(kTwo51)));  // NaN compares false
+    return near == 15 ? v : low32Lanes<V>(z, v, near);
+}
+
+// colourWord on four intensities: (t << 16) | (v << 8) | (v ^ T), t = low32(u(v) * s6).
+// checked = false where |s6| < 2^19, which keeps u(v) * s6 below 2^51.
+template <class V, bool checked>
+inline __m128i colourWords(__m128i v, __m128i tint, typename V::D bin6) {
+    const __m128i t = low32<V, checked>(V::mul(V::fromU32(v), bin6));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(t, 16), _mm_slli_epi32(v, 8)), _mm_xor_si128(v, tint));
+}
+
+template <class V>
+void rotationStage(int32_t elapsedTime) {
+    struct Turn {
+        double c, s;
+    };
+    const double t = elapsedTime;
+    const double a1 = t * 0.002;
+    const double a2 = t * -0.002;
+    const double a3 = t * (-1.0 / 3000.0);
+    const Turn turns[3] = {{std::cos(a1), std::sin(a1)}, {std::cos(a2), -std::sin(a1)}, {std::cos(a3), std::sin(a3)}};
+
+    // x*C and x*S are the same products for every row: tabulated once a frame.
+    double xc[3][320], xs[3][320];
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 320; ++c) {
+            const double x = c - 160;
+            xc[k][c] = x * turns[k].c;
+            xs[k][c] = x * turns[k].s;
+        }
+
+    int32_t* const b = planeBank;
+    const int32_t* const layer1 = b + bank::layer(1);
+    const int32_t* const glow = b + bank::kGlow;
+    int32_t index[3][320];
+    for (int r = 199; r >= 0; --r) {
+        const double y = r - 99;
+        for (int k = 0; k < 3; ++k) {
+            const auto yc = V::set1(y * turns[k].c);
+            const auto ys = V::set1(y * turns[k].s);
+            for (int c = 0; c < 320; c += 4) {
+                const auto yd = V::add(V::sub(yc, V::load(xs[k] + c)), V::set1(100.0));
+                const auto xd = V::add(V::add(V::load(xc[k] + c), ys), V::set1(160.0));
+                // |C|, |S| <= 1 keep both sums within 260 of 100 and 160: they truncate
+                // inside int32, and Y in (-200, 400), X in (-320, 640) are one step from
+                // their remainders, which keep the sign of Y and X.
+                __m128i Y = V::trunc32(yd);
+                __m128i X = V::trunc32(xd);
+                Y = _mm_sub_epi32(Y, _mm_and_si128(_mm_cmpgt_epi32(Y, _mm_set1_epi32(199)), _mm_set1_epi32(200)));
+                X = _mm_sub_epi32(X, _mm_and_si128(_mm_cmpgt_epi32(X, _mm_set1_epi32(319)), _mm_set1_epi32(320)));
+                const __m128i Y320 = _mm_add_epi32(_mm_slli_epi32(Y, 8), _mm_slli_epi32(Y, 6));
+                store4(index[k] + c, _mm_add_epi32(Y320, X));
+            }
+        }
+        // The copies keep the pass's order: negative indices read layer 0, which
+        // this loop rewrites, and step 2 may read what step 1 just wrote.
+        int32_t* const d0 = b + bank::layer(0) + 320 * r;
+        int32_t* const d3 = b + bank::layer(3) + 320 * r;
+        int32_t* const d6 = b + bank::layer(6) + 320 * r;
+        for (int c = 319; c >= 0; --c) {
+            d0[c] = layer1[index[0][c]];
+            d3[c] = layer1[index[1][c]];
+            d6[c] = glow[index[2][c]];
+        }
+    }
+}
+
+// Steps 4 to 6 of mixing row counter r, whose layer entries start at q0.
+// checked = false where bounds keep every truncated value below 2^51.
+template <class V, bool scaled, bool checked>
+void mixRow(int32_t q0, double k, double term, int32_t doubled, double specLow, double specHigh) {
+    int32_t* const b = planeBank;
+    const int32_t* const L0 = b + bank::layer(0) + q0;
+    int32_t* const L2 = b + bank::layer(2) + q0;
+    const int32_t* const L3 = b + bank::layer(3) + q0;
+    const int32_t* const L4 = b + bank::layer(4) + q0;
+    const int32_t* const L5 = b + bank::layer(5) + q0;
+    const int32_t* const L6 = b + bank::layer(6) + q0;
+    const __m128i doubled4 = _mm_set1_epi32(doubled);
+    const auto k4 = V::set1(k), term4 = V::set1(term);
+    const auto low4 = V::set1(specLow), high4 = V::set1(specHigh);
+    for (int32_t c = 0; c < 320; c += 4) {
+        const auto l0 = V::fromU32(load4(L0 + c)), l3 = V::fromU32(load4(L3 + c)), l6 = V::fromU32(load4(L6 + c));
+        __m128i M;
+        if (scaled) {
+            M = low32<V, checked>(V::add(V::add(V::add(V::mul(l0, k4), V::mul(l3, k4)), V::mul(l6, k4)), term4));
+        } else {
+            // Entries below 2^32 keep the weighted sum below 1.1 * 2^32, far inside 2^51.
+            const auto sum = V::add(V::add(V::mul(l0, V::set1(0.4)), V::mul(l3, V::set1(0.4))), V::mul(l6, V::set1(0.3)));
+            M = V::mullo(V::low32Near(sum), doubled4);
+        }
+        const __m128i W = _mm_add_epi32(load4(L4 + c), load4(L5 + c));
+        const auto z = V::add(V::mul(V::fromS32(M), low4), V::mul(V::mul(V::fromU32(W), high4), V::set1(0.5)));
+        store4(L2 + c, low32<V, checked>(z));
+    }
+}
+
+// Layer 5's row for counter r: c rem (r + 1) for c = 0..319 is the pattern's
+// first r + 1 entries over and over, so one period is copied and then doubled.
+inline void patternRow(int32_t* row, const int32_t* pattern, int32_t r) {
+    const int32_t period = r + 1;
+    std::memcpy(row, pattern, sizeof(int32_t) * static_cast<size_t>(period < 320 ? period : 320));
+    for (int32_t done = period; done < 320; done *= 2)
+        std::memcpy(row + done, row, sizeof(int32_t) * static_cast<size_t>(done < 320 - done ? done : 320 - done));
+}
+
+template <class V>
+void mixingStage(const FrameSignals& sig) {
+    const int32_t doubled = sig.doubledLevel;
+    // The pattern table below holds only while every pattern read stays inside
+    // the panorama, which no pass writes; other levels take the reference.
+    if (doubled < 0 || doubled > (bank::kPanoramaEntries - 1) / 199) {
+        reference::mixingStage(sig);
+        return;
+    }
+    int32_t* const b = planeBank;
+    const int32_t* const pano = b + bank::kPanorama;
+    const int32_t* const L0 = b + bank::layer(0);
+    int32_t* const L1 = b + bank::layer(1);
+    int32_t* const L2 = b + bank::layer(2);
+    const int32_t* const L3 = b + bank::layer(3);
+    int32_t* const L4 = b + bank::layer(4);
+    int32_t* const L5 = b + bank::layer(5);
+    const int32_t* const L6 = b + bank::layer(6);
+
+    const int32_t S = kx::rem(sig.elapsedTime, 898);
+    const double k = sig.levelScale;
+    const bool levelScaled = sig.mixVariant == 4;
+    // |k| < 2^16 keeps each of the four scaled terms below 1.5 * 2^48.
+    const bool smallK = below(k, 65536.0);
+
+    int32_t pattern[200];
+    for (int32_t j = 0; j < 200; ++j) pattern[j] = pano[j * doubled];
+    // E0 and F0 change only at (r = 1, c = 0): their term has one value before and one after.
+    double term = (kx::u(L4[0]) + kx::s(L5[0])) * k;
+
+    for (int32_t r = 199; r >= 0; --r) {
+        const int32_t q0 = 320 * (r - 1);
+        // Steps 1 to 3 a row at a time: their reads never see another step's
+        // writes in this row, except the mirror at (101, 0), which reads the
+        // entry step 2 wrote just before, as it does here.
+        std::memmove(L1 + q0, pano + rowStart[r] + S, 320 * sizeof(int32_t));  // regions never overlap
+        patternRow(L5 + q0, pattern, r);
+        const int32_t* const mirror = L5 + (201 - r) * 320;
+        for (int32_t c = 0; c < 320; c += 4)
+            store4(L4 + q0 + c, _mm_shuffle_epi32(load4(mirror - c - 3), _MM_SHUFFLE(0, 1, 2, 3)));
+
+        const double specLow = sig.spectrum[r];
+        const double specHigh = sig.spectrum[199 - r];
+        // Bins below 2^18 keep both terms of the mix below 2^50.
+        const bool small = below(specLow, 262144.0) && below(specHigh, 262144.0);
+        if (levelScaled) {
+            if (small && smallK) mixRow<V, true, false>(q0, k, term, doubled, specLow, specHigh);
+            else mixRow<V, true, true>(q0, k, term, doubled, specLow, specHigh);
+        } else {
+            if (small) mixRow<V, false, false>(q0, k, term, doubled, specLow, specHigh);
+            else mixRow<V, false, true>(q0, k, term, doubled, specLow, specHigh);
+        }
+        if (levelScaled && r == 1) {  // (1, 0) sees the E0 and F0 this row just wrote
+            term = (kx::u(L4[0]) + kx::s(L5[0])) * k;
+            const uint32_t M = kx::low32(((kx::u(L0[0]) * k + kx::u(L3[0]) * k) + kx::u(L6[0]) * k) + term);
+            const uint32_t W = kx::add32(static_cast<uint32_t>(L4[0]), static_cast<uint32_t>(L5[0]));
+            L2[0] = static_cast<int32_t>(kx::low32(kx::s(M) * specLow + (kx::u(W) * specHigh) * 0.5));
+        }
+    }
+}
+
+inline const int32_t* titleCard(int32_t selector) {
+    if (selector == 0) return planeBank + bank::kCard1;
+    if (selector == 1) return planeBank + bank::kCard2;
+    return planeBank + bank::kCard3;
+}
+
+// |s6| < 2^19 keeps the colour word's u(v) * s6 below 2^51.
+inline bool smallBin6(const FrameSignals& sig) { return below(sig.spectrum[6], 524288.0); }
+
+template <class V, bool checkedColour>
+void composeRows(uint32_t* output, const FrameSignals& sig, int32_t tint) {
+    const int32_t* const ribbon = planeBank + bank::kRibbon;
+    const int32_t* const layer2 = planeBank + bank::layer(2);
+    int32_t* const layer7 = planeBank + bank::layer(7);
+    const int32_t* const card = titleCard(sig.cardSelector);
+    const int32_t blink = sig.blinkOffset & 2048;
+    const __m128i ribbonB = _mm_set1_epi32(ribbon[blink]);
+    const __m128i tint4 = _mm_set1_epi32(tint);
+    const auto bin6 = V::set1(sig.spectrum[6]);
+    const auto scale = V::set1(6e-8);
+
+    for (int32_t y = 198; y >= 29; --y) {
+        const int32_t* const window = ribbon + 3200 * (y + 1) + blink;
+        const int32_t row = 320 * y;
+        for (int32_t x = 0; x < 320; x += 4) {
+            const int32_t i = row + x;
+            const __m128i m = V::mullo(V::mullo(load4(window + x), ribbonB), load4(card + i));
+            const auto z = V::mul(V::mul(V::fromU32(m), scale), V::fromU32(load4(layer2 + i)));
+            const __m128i v = V::low32Near(z);  // u(m) * 6e-8 < 258 and u(entry) < 2^32: z < 2^41
+            store4(layer7 + i, v);
+            store4(output + i, colourWords<V, checkedColour>(v, tint4, bin6));
+        }
+    }
+}
+
+template <class V>
+void composePicture(uint32_t* output, const FrameSignals& sig, int32_t tint) {
+    if (smallBin6(sig)) composeRows<V, false>(output, sig, tint);
+    else composeRows<V, true>(output, sig, tint);
+}
+
+template <class V, bool checkedColour>
+void bandRows(uint32_t* output, const FrameSignals& sig, int32_t tint) {
+    const int32_t* const ribbon = planeBank + bank::kRibbon;
+    const int32_t* const card1 = planeBank + bank::kCard1;
+    const int32_t* const layer2 = planeBank + bank::layer(2);
+    int32_t* const layer7 = planeBank + bank::layer(7);
+    const int32_t* const strip =
+        planeBank + bank::strip(static_cast<int32_t>(static_cast<uint32_t>(sig.stripIndex) % bank::kStripCount));
+    const int32_t blink = sig.blinkOffset & 2048;
+    const __m128i ribbonB = _mm_set1_epi32(ribbon[blink]);
+    const __m128i tint4 = _mm_set1_epi32(tint);
+    const auto bin6 = V::set1(sig.spectrum[6]);
+    const auto scale = V::set1(6e-8);
+
+    for (int32_t y = 29; y >= 0; --y) {
+        const int32_t* const window = ribbon + 3200 * y + blink;
+        const int32_t row = 320 * y;
+        for (int32_t x = 0; x < 320; x += 4) {
+            const int32_t i = row + x;
+            const __m128i m = V::mullo(V::mullo(load4(window + x), ribbonB), load4(card1 + i));
+            // s / 255 for s < 2^32: a quotient that is not whole lies 1/255 or more from
+            // the next integer, far beyond its rounding error, so it truncates to s / 255.
+            const __m128i q = V::trunc32(V::div(V::fromU32(load4(strip + i)), V::set1(255.0)));
+            const auto e = V::mul(V::sub(V::set1(1.1), V::fromS32(q)), V::set1(5.0));
+            const auto z = V::mul(V::mul(V::mul(V::fromU32(m), scale), e), V::fromU32(load4(layer2 + i)));
+            const __m128i v = low32<V>(z);  // strip entries above 255 would make e large
+            store4(layer7 + i, v);
+            store4(output + i, colourWords<V, checkedColour>(v, tint4, bin6));
+        }
+    }
+}
+
+template <class V>
+void captionBand(uint32_t* output, const FrameSignals& sig, int32_t tint) {
+    if (smallBin6(sig)) bandRows<V, false>(output, sig, tint);
+    else bandRows<V, true>(output, sig, tint);
+}
+
+template <class V>
+void renderFrame(uint32_t* output, const FrameSignals& signals) {
+    rotationStage<V>(signals.elapsedTime);
+    mixingStage<V>(signals);
+    const int32_t tint = tintWord(signals.spectrum);
+    composePicture<V>(output, signals, tint);
+    captionBand<V>(output, signals, tint);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// On x86 the fast paths are built in; the CPU says which of them run.
+#include "render/fast/x86_stage_sets.h"
+
+const StageSet* fastStages(RenderPath path) {
+    __builtin_cpu_init();  // may run before the constructors that would call it
+    if (path == RenderPath::sse2 && __builtin_cpu_supports("sse2")) return &kSse2Stages;
+    if (path == RenderPath::avx2 && __builtin_cpu_supports("avx2")) return &kAvx2Stages;
+    return nullptr;
+}
