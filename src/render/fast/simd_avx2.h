@@ -8,6 +8,8 @@ namespace {
 
 struct Avx2 {
     using D = __m256d;
+    static constexpr bool kScalarDoubles = false;
+
 
     static D set1(double v) { return _mm256_set1_pd(v); }
     static D load(const double* p) { return _mm256_loadu_pd(p); }

@@ -10,6 +10,10 @@ struct Sse2 {
     struct D {
         __m128d lo, hi;
     };
+    // The mix, the composition and the band run one pixel at a time: 64-bit
+    // x86 converts between doubles and 64-bit integers in one instruction,
+    // which SSE2's packed form lacks and must build from several.
+    static constexpr bool kScalarDoubles = sizeof(void*) == 8;
 
     static D set1(double v) { return {_mm_set1_pd(v), _mm_set1_pd(v)}; }
     static D load(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }

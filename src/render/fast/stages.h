@@ -46,6 +46,19 @@ inline __m128i low32(typename V::D z) {
     return near == 15 ? v : low32Lanes<V>(z, v, near);
 }
 
+// Scalar low32 where a bound keeps |z| below 2^63: the conversion through
+// int64 is then exact and defined, with no range test.
+inline uint32_t low32Small(double z) { return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(z))); }
+
+template <bool checked>
+inline uint32_t low32One(double z) { return checked ? kx::low32(z) : low32Small(z); }
+
+template <bool checked>
+inline uint32_t colourWordOne(uint32_t v, uint32_t tint, double bin6) {
+    const uint32_t t = low32One<checked>(kx::u(v) * bin6);
+    return (t << 16) | (v << 8) | (v ^ tint);
+}
+
 // colourWord on four intensities: (t << 16) | (v << 8) | (v ^ T), t = low32(u(v) * s6).
 // checked = false where |s6| < 2^19, which keeps u(v) * s6 below 2^51.
 template <class V, bool checked>
@@ -97,11 +110,11 @@ void rotationStage(int32_t elapsedTime) {
                 store4(index[k] + c, _mm_add_epi32(Y320, X));
             }
         }
-        // The copies keep the pass's order: negative indices read layer 0, which
-        // this loop rewrites, and step 2 may read what step 1 just wrote.
         int32_t* const d0 = b + bank::layer(0) + 320 * r;
         int32_t* const d3 = b + bank::layer(3) + 320 * r;
         int32_t* const d6 = b + bank::layer(6) + 320 * r;
+        // The copies keep the pass's order: negative indices read layer 0, which
+        // this loop rewrites, and step 2 may read what step 1 just wrote.
         for (int c = 319; c >= 0; --c) {
             d0[c] = layer1[index[0][c]];
             d3[c] = layer1[index[1][c]];
@@ -121,6 +134,20 @@ void mixRow(int32_t q0, double k, double term, int32_t doubled, double specLow, 
     const int32_t* const L4 = b + bank::layer(4) + q0;
     const int32_t* const L5 = b + bank::layer(5) + q0;
     const int32_t* const L6 = b + bank::layer(6) + q0;
+    if constexpr (V::kScalarDoubles) {
+        const uint32_t doubledU = static_cast<uint32_t>(doubled);
+        for (int32_t c = 0; c < 320; ++c) {
+            const double l0 = kx::u(L0[c]), l3 = kx::u(L3[c]), l6 = kx::u(L6[c]);
+            uint32_t M;
+            if (scaled)
+                M = low32One<checked>(((l0 * k + l3 * k) + l6 * k) + term);
+            else  // entries below 2^32 keep the weighted sum below 1.1 * 2^32
+                M = kx::mul32(low32Small((l0 * 0.4 + l3 * 0.4) + l6 * 0.3), doubledU);
+            const uint32_t W = kx::add32(static_cast<uint32_t>(L4[c]), static_cast<uint32_t>(L5[c]));
+            L2[c] = static_cast<int32_t>(low32One<checked>(kx::s(M) * specLow + (kx::u(W) * specHigh) * 0.5));
+        }
+        return;
+    }
     const __m128i doubled4 = _mm_set1_epi32(doubled);
     const auto k4 = V::set1(k), term4 = V::set1(term);
     const auto low4 = V::set1(specLow), high4 = V::set1(specHigh);
@@ -149,37 +176,37 @@ inline void patternRow(int32_t* row, const int32_t* pattern, int32_t r) {
         std::memcpy(row + done, row, sizeof(int32_t) * static_cast<size_t>(done < 320 - done ? done : 320 - done));
 }
 
+// The mixing pass a row counter at a time, with what stays fixed for a frame.
 template <class V>
-void mixingStage(const FrameSignals& sig) {
-    const int32_t doubled = sig.doubledLevel;
-    // The pattern table below holds only while every pattern read stays inside
-    // the panorama, which no pass writes; other levels take the reference.
-    if (doubled < 0 || doubled > (bank::kPanoramaEntries - 1) / 199) {
-        reference::mixingStage(sig);
-        return;
-    }
+struct Mixer {
+    const FrameSignals& sig;
     int32_t* const b = planeBank;
     const int32_t* const pano = b + bank::kPanorama;
-    const int32_t* const L0 = b + bank::layer(0);
     int32_t* const L1 = b + bank::layer(1);
-    int32_t* const L2 = b + bank::layer(2);
-    const int32_t* const L3 = b + bank::layer(3);
     int32_t* const L4 = b + bank::layer(4);
     int32_t* const L5 = b + bank::layer(5);
-    const int32_t* const L6 = b + bank::layer(6);
-
+    const int32_t doubled = sig.doubledLevel;
     const int32_t S = kx::rem(sig.elapsedTime, 898);
     const double k = sig.levelScale;
     const bool levelScaled = sig.mixVariant == 4;
     // |k| < 2^16 keeps each of the four scaled terms below 1.5 * 2^48.
     const bool smallK = below(k, 65536.0);
-
-    int32_t pattern[200];
-    for (int32_t j = 0; j < 200; ++j) pattern[j] = pano[j * doubled];
     // E0 and F0 change only at (r = 1, c = 0): their term has one value before and one after.
     double term = (kx::u(L4[0]) + kx::s(L5[0])) * k;
+    int32_t pattern[200];
 
-    for (int32_t r = 199; r >= 0; --r) {
+    explicit Mixer(const FrameSignals& signals) : sig(signals) {
+        if (fits(sig))
+            for (int32_t j = 0; j < 200; ++j) pattern[j] = pano[j * doubled];
+    }
+
+    // The pattern table holds only while every pattern read stays inside the
+    // panorama, which no pass writes; other levels take the reference.
+    static bool fits(const FrameSignals& sig) {
+        return sig.doubledLevel >= 0 && sig.doubledLevel <= (bank::kPanoramaEntries - 1) / 199;
+    }
+
+    void row(int32_t r) {
         const int32_t q0 = 320 * (r - 1);
         // Steps 1 to 3 a row at a time: their reads never see another step's
         // writes in this row, except the mirror at (101, 0), which reads the
@@ -202,12 +229,25 @@ void mixingStage(const FrameSignals& sig) {
             else mixRow<V, false, true>(q0, k, term, doubled, specLow, specHigh);
         }
         if (levelScaled && r == 1) {  // (1, 0) sees the E0 and F0 this row just wrote
+            const int32_t* const L0 = b + bank::layer(0);
+            const int32_t* const L3 = b + bank::layer(3);
+            const int32_t* const L6 = b + bank::layer(6);
             term = (kx::u(L4[0]) + kx::s(L5[0])) * k;
             const uint32_t M = kx::low32(((kx::u(L0[0]) * k + kx::u(L3[0]) * k) + kx::u(L6[0]) * k) + term);
             const uint32_t W = kx::add32(static_cast<uint32_t>(L4[0]), static_cast<uint32_t>(L5[0]));
-            L2[0] = static_cast<int32_t>(kx::low32(kx::s(M) * specLow + (kx::u(W) * specHigh) * 0.5));
+            b[bank::layer(2)] = static_cast<int32_t>(kx::low32(kx::s(M) * specLow + (kx::u(W) * specHigh) * 0.5));
         }
     }
+};
+
+template <class V>
+void mixingStage(const FrameSignals& sig) {
+    if (!Mixer<V>::fits(sig)) {
+        reference::mixingStage(sig);
+        return;
+    }
+    Mixer<V> mixer(sig);
+    for (int32_t r = 199; r >= 0; --r) mixer.row(r);
 }
 
 inline const int32_t* titleCard(int32_t selector) {
@@ -219,83 +259,138 @@ inline const int32_t* titleCard(int32_t selector) {
 // |s6| < 2^19 keeps the colour word's u(v) * s6 below 2^51.
 inline bool smallBin6(const FrameSignals& sig) { return below(sig.spectrum[6], 524288.0); }
 
+// Composition (rows 198 to 29) and caption band (rows 29 to 0) a row at a
+// time, with what stays fixed for a frame. Neither reads what the other or
+// the mixing pass's later rows write, so rows may follow the mixing pass.
 template <class V, bool checkedColour>
-void composeRows(uint32_t* output, const FrameSignals& sig, int32_t tint) {
+struct Painter {
+    uint32_t* const output;
     const int32_t* const ribbon = planeBank + bank::kRibbon;
+    const int32_t* const card1 = planeBank + bank::kCard1;
     const int32_t* const layer2 = planeBank + bank::layer(2);
     int32_t* const layer7 = planeBank + bank::layer(7);
-    const int32_t* const card = titleCard(sig.cardSelector);
-    const int32_t blink = sig.blinkOffset & 2048;
-    const __m128i ribbonB = _mm_set1_epi32(ribbon[blink]);
-    const __m128i tint4 = _mm_set1_epi32(tint);
-    const auto bin6 = V::set1(sig.spectrum[6]);
-    const auto scale = V::set1(6e-8);
+    const int32_t* const card;
+    const int32_t* const strip;
+    const int32_t blink;
+    const uint32_t ribbonB;
+    const uint32_t tint;
+    const double s6;
 
-    for (int32_t y = 198; y >= 29; --y) {
+    Painter(uint32_t* out, const FrameSignals& sig, int32_t tintWord)
+        : output(out),
+          card(titleCard(sig.cardSelector)),
+          // Indices outside 0..37 never arrive; wrapping them keeps reads in the strips.
+          strip(planeBank + bank::strip(static_cast<int32_t>(static_cast<uint32_t>(sig.stripIndex) % bank::kStripCount))),
+          blink(sig.blinkOffset & 2048),  // only 0 or 2048 ever arrive; keeps reads in the ribbon
+          ribbonB(static_cast<uint32_t>(ribbon[blink])),
+          tint(static_cast<uint32_t>(tintWord)),
+          s6(sig.spectrum[6]) {}
+
+    void composeRow(int32_t y) {
         const int32_t* const window = ribbon + 3200 * (y + 1) + blink;
         const int32_t row = 320 * y;
+        if constexpr (V::kScalarDoubles) {
+            for (int32_t x = 0; x < 320; ++x) {
+                const int32_t i = row + x;
+                const uint32_t m = kx::mul32(kx::mul32(static_cast<uint32_t>(window[x]), ribbonB), static_cast<uint32_t>(card[i]));
+                const uint32_t v = low32Small((kx::u(m) * 6e-8) * kx::u(layer2[i]));  // z < 2^41, as below
+                layer7[i] = static_cast<int32_t>(v);
+                output[i] = colourWordOne<checkedColour>(v, tint, s6);
+            }
+            return;
+        }
+        const __m128i B = _mm_set1_epi32(static_cast<int32_t>(ribbonB));
+        const __m128i tint4 = _mm_set1_epi32(static_cast<int32_t>(tint));
+        const auto bin6 = V::set1(s6);
         for (int32_t x = 0; x < 320; x += 4) {
             const int32_t i = row + x;
-            const __m128i m = V::mullo(V::mullo(load4(window + x), ribbonB), load4(card + i));
-            const auto z = V::mul(V::mul(V::fromU32(m), scale), V::fromU32(load4(layer2 + i)));
+            const __m128i m = V::mullo(V::mullo(load4(window + x), B), load4(card + i));
+            const auto z = V::mul(V::mul(V::fromU32(m), V::set1(6e-8)), V::fromU32(load4(layer2 + i)));
             const __m128i v = V::low32Near(z);  // u(m) * 6e-8 < 258 and u(entry) < 2^32: z < 2^41
             store4(layer7 + i, v);
             store4(output + i, colourWords<V, checkedColour>(v, tint4, bin6));
         }
     }
-}
 
-template <class V>
-void composePicture(uint32_t* output, const FrameSignals& sig, int32_t tint) {
-    if (smallBin6(sig)) composeRows<V, false>(output, sig, tint);
-    else composeRows<V, true>(output, sig, tint);
-}
-
-template <class V, bool checkedColour>
-void bandRows(uint32_t* output, const FrameSignals& sig, int32_t tint) {
-    const int32_t* const ribbon = planeBank + bank::kRibbon;
-    const int32_t* const card1 = planeBank + bank::kCard1;
-    const int32_t* const layer2 = planeBank + bank::layer(2);
-    int32_t* const layer7 = planeBank + bank::layer(7);
-    const int32_t* const strip =
-        planeBank + bank::strip(static_cast<int32_t>(static_cast<uint32_t>(sig.stripIndex) % bank::kStripCount));
-    const int32_t blink = sig.blinkOffset & 2048;
-    const __m128i ribbonB = _mm_set1_epi32(ribbon[blink]);
-    const __m128i tint4 = _mm_set1_epi32(tint);
-    const auto bin6 = V::set1(sig.spectrum[6]);
-    const auto scale = V::set1(6e-8);
-
-    for (int32_t y = 29; y >= 0; --y) {
+    void bandRow(int32_t y) {
         const int32_t* const window = ribbon + 3200 * y + blink;
         const int32_t row = 320 * y;
+        if constexpr (V::kScalarDoubles) {
+            for (int32_t x = 0; x < 320; ++x) {
+                const int32_t i = row + x;
+                const uint32_t m = kx::mul32(kx::mul32(static_cast<uint32_t>(window[x]), ribbonB), static_cast<uint32_t>(card1[i]));
+                const double e = (1.1 - static_cast<double>(static_cast<uint32_t>(strip[i]) / 255u)) * 5.0;
+                const uint32_t v = kx::low32(((kx::u(m) * 6e-8) * e) * kx::u(layer2[i]));
+                layer7[i] = static_cast<int32_t>(v);
+                output[i] = colourWordOne<checkedColour>(v, tint, s6);
+            }
+            return;
+        }
+        const __m128i B = _mm_set1_epi32(static_cast<int32_t>(ribbonB));
+        const __m128i tint4 = _mm_set1_epi32(static_cast<int32_t>(tint));
+        const auto bin6 = V::set1(s6);
         for (int32_t x = 0; x < 320; x += 4) {
             const int32_t i = row + x;
-            const __m128i m = V::mullo(V::mullo(load4(window + x), ribbonB), load4(card1 + i));
+            const __m128i m = V::mullo(V::mullo(load4(window + x), B), load4(card1 + i));
             // s / 255 for s < 2^32: a quotient that is not whole lies 1/255 or more from
             // the next integer, far beyond its rounding error, so it truncates to s / 255.
             const __m128i q = V::trunc32(V::div(V::fromU32(load4(strip + i)), V::set1(255.0)));
             const auto e = V::mul(V::sub(V::set1(1.1), V::fromS32(q)), V::set1(5.0));
-            const auto z = V::mul(V::mul(V::mul(V::fromU32(m), scale), e), V::fromU32(load4(layer2 + i)));
+            const auto z = V::mul(V::mul(V::mul(V::fromU32(m), V::set1(6e-8)), e), V::fromU32(load4(layer2 + i)));
             const __m128i v = low32<V>(z);  // strip entries above 255 would make e large
             store4(layer7 + i, v);
             store4(output + i, colourWords<V, checkedColour>(v, tint4, bin6));
         }
     }
+
+    void composeRows() {
+        for (int32_t y = 198; y >= 29; --y) composeRow(y);
+    }
+    void bandRows() {
+        for (int32_t y = 29; y >= 0; --y) bandRow(y);
+    }
+};
+
+template <class V>
+void composePicture(uint32_t* output, const FrameSignals& sig, int32_t tint) {
+    if (smallBin6(sig)) Painter<V, false>(output, sig, tint).composeRows();
+    else Painter<V, true>(output, sig, tint).composeRows();
 }
 
 template <class V>
 void captionBand(uint32_t* output, const FrameSignals& sig, int32_t tint) {
-    if (smallBin6(sig)) bandRows<V, false>(output, sig, tint);
-    else bandRows<V, true>(output, sig, tint);
+    if (smallBin6(sig)) Painter<V, false>(output, sig, tint).bandRows();
+    else Painter<V, true>(output, sig, tint).bandRows();
+}
+
+// Mixing, composition and band in one sweep up the rows: each picture row is
+// painted as soon as the mixing pass has finished its row of layer 2, while
+// that row is still in the cache. Row 29 is composed, then banded, as before.
+template <class V, bool checkedColour>
+void mixAndPaint(uint32_t* output, const FrameSignals& sig) {
+    Mixer<V> mixer(sig);
+    Painter<V, checkedColour> painter(output, sig, tintWord(sig.spectrum));
+    for (int32_t r = 199; r >= 0; --r) {
+        mixer.row(r);
+        const int32_t y = r - 1;
+        if (y >= 29) painter.composeRow(y);
+        if (y <= 29 && y >= 0) painter.bandRow(y);
+    }
 }
 
 template <class V>
 void renderFrame(uint32_t* output, const FrameSignals& signals) {
     rotationStage<V>(signals.elapsedTime);
-    mixingStage<V>(signals);
-    const int32_t tint = tintWord(signals.spectrum);
-    composePicture<V>(output, signals, tint);
-    captionBand<V>(output, signals, tint);
+    if (!Mixer<V>::fits(signals)) {
+        reference::mixingStage(signals);
+        const int32_t tint = tintWord(signals.spectrum);
+        composePicture<V>(output, signals, tint);
+        captionBand<V>(output, signals, tint);
+    } else if (smallBin6(signals)) {
+        mixAndPaint<V, false>(output, signals);
+    } else {
+        mixAndPaint<V, true>(output, signals);
+    }
 }
 
 }  // namespace
