@@ -15,3 +15,8 @@ ctest --test-dir build-asan --output-on-failure -L asan
 
 kx52_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=thread -- tsan_tests
 ctest --test-dir build-tsan --output-on-failure -L tsan
+
+# Each fuzz harness for 60 s when clang is there (deps/fuzz.txt installs it).
+if command -v clang++ >/dev/null; then
+  tests/fuzz/run_fuzzers.sh 60 build-fuzz
+fi

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses with clang (libFuzzer, ASan, UBSan) and runs each
+# for SECONDS of wall time at the lowest priority, one after the other.
+#   tests/fuzz/run_fuzzers.sh [SECONDS] [BUILD_DIR] [HARNESS...]
+# Harnesses: pcx, signals_file, music (all by default). Inputs that reach new
+# code collect in BUILD_DIR/fuzz-corpus/HARNESS (kept between runs, not
+# committed); a crash or hang input is written to tests/fuzz/crashes/HARNESS/,
+# which every build replays once it is committed. Exit status 1 on a finding.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+seconds=${1:-60}
+build=${2:-$root/build-fuzz}
+shift $(($# < 2 ? $# : 2))
+harnesses=("$@")
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(pcx signals_file music)
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKX52_SANITIZE=address,undefined -DKX52_FUZZ=ON \
+    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzzers
+
+seeds() {
+    case $1 in
+        pcx) echo "$root/src/assets/art" ;;
+        *) echo "$root/tests/fuzz/seeds/$1" ;;
+    esac
+}
+max_len() {
+    case $1 in
+        pcx) echo 65536 ;;       # room for every committed image but the panorama
+        *) echo 16384 ;;         # a few signals records; a short Ogg file with its headers
+    esac
+}
+
+export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp
+status=0
+for name in "${harnesses[@]}"; do
+    corpus="$build/fuzz-corpus/$name"
+    crashes="$root/tests/fuzz/crashes/$name"
+    mkdir -p "$corpus" "$crashes"
+    echo "fuzzing $name for $seconds s"
+    nice -n 19 "$build/tests/fuzz/${name}_fuzz" "$corpus" "$(seeds "$name")" \
+        -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$crashes/" -print_final_stats=1 2>"$build/fuzz-$name.log" || {
+        status=1
+        echo "FINDING in $name: see $build/fuzz-$name.log and $crashes/" >&2
+        grep -m3 -E "ERROR|runtime error|SUMMARY" "$build/fuzz-$name.log" >&2 || true
+    }
+    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$build/fuzz-$name.log" | sed "s/^/  $name /"
+done
+exit $status
