@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "line_pattern.h"
@@ -23,7 +24,8 @@ using lines::kPictureW;
 std::vector<uint32_t> throughFfmpeg(const std::vector<uint32_t>& picture, const std::string& chain, int w, int h) {
     const std::string ffmpeg = findOnPath("ffmpeg");
     if (ffmpeg.empty()) return {};
-    const std::string input = ::testing::TempDir() + "scale_filter_input.raw";
+    // One file per process: ctest runs these cases side by side.
+    const std::string input = ::testing::TempDir() + "scale_filter_input." + std::to_string(getpid()) + ".raw";
     std::ofstream(input, std::ios::binary)
         .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size() * 4));
     const std::string command = "'" + ffmpeg + "' -hide_banner -loglevel error -nostdin -f rawvideo -pix_fmt bgr0 -s " +
