@@ -7,6 +7,8 @@
 #          and point at what is installed
 #   man:   both manual pages render without warnings and list every option
 #          kx52-capture --help names
+#   music: the installed show, started headless, opens the installed music
+#          from an empty folder, and a kx52.ogg in its folder before that
 set -euo pipefail
 build=$1 source=$2 version=$3 what=$4
 
@@ -88,6 +90,20 @@ man)
     exit 1
   fi
   echo "both pages render cleanly; kx52-capture.1 covers its $(echo "$help" | wc -l) options"
+  ;;
+
+music)
+  # The staging folder stands for any prefix: the show finds its music
+  # relative to where the program is.
+  installed=$(readlink -f "$usr/share/kx52/kx52.ogg")
+  mkdir "$stage/empty" "$stage/own"
+  cp "$source/data/kx52.ogg" "$stage/own/kx52.ogg"
+  for case in "empty $installed" "own $stage/own/kx52.ogg"; do
+    set -- $case
+    got=$(bash "$(dirname "$0")/music_opened.sh" "$usr/bin/kx52" "$stage/$1")
+    [ "$got" = "$2" ] || fail "started in a folder ($1) the show opened '${got:-no music}', wanted $2"
+  done
+  echo "the installed show opens the installed music, or the one in its folder"
   ;;
 
 *)

@@ -56,6 +56,7 @@ libraries=$(ldconfig -p)
 mkdir "$out/data"
 dpkg-deb -x "$deb" "$out/data"
 for program in kx52 kx52-capture; do
+  [[ "$(file -b "$out/data/usr/bin/$program")" == *", stripped"* ]] || fail "$program is not stripped"
   for soname in $(objdump -p "$out/data/usr/bin/$program" | awk '$1 == "NEEDED" { print $2 }'); do
     path=$(awk -v lib="$soname" '$1 == lib && /x86-64|'"$arch"'/ { print $NF; exit }' <<<"$libraries")
     [ -n "$path" ] || fail "$program links $soname, which ldconfig does not know"
@@ -119,6 +120,9 @@ for p in $paths; do
   [ -e "$p" ] || fail "$p missing after dpkg -i"
 done
 [ "$(man -w kx52)" = /usr/share/man/man1/kx52.1.gz ] || fail "man does not find kx52(1)"
+mkdir "$out/empty"
+got=$(bash "$here/music_opened.sh" /usr/bin/kx52 "$out/empty")
+[ "$got" = /usr/share/kx52/kx52.ogg ] || fail "/usr/bin/kx52 started in an empty folder opened '${got:-no music}'"
 echo "installed: $(dpkg-query -W -f='${Package} ${Version} ${Installed-Size} KiB' kx52)"
 
 dpkg_waiting --purge kx52 >"$out/purge.log" || { cat "$out/purge.log"; fail "dpkg --purge failed"; }
