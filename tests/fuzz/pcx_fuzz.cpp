@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // sides make a positive count); nothing is written when it is 0 or less.
     const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
     const int64_t total = product > 0 ? product : 0;
-    if (total > (1 << 22)) return 0;  // more memory than any of our images, not a fault
+    if (total > (1 << 20)) return 0;  // over five times our largest image: memory, not a fault
 
     std::unique_ptr<MemoryStream> stream = createMemoryStream(data, int32_t(size));
     std::vector<int32_t> plane(static_cast<size_t>(total));

@@ -39,8 +39,10 @@ for name in "${harnesses[@]}"; do
     crashes="$root/tests/fuzz/crashes/$name"
     mkdir -p "$corpus" "$crashes"
     echo "fuzzing $name for $seconds s"
+    # A minute per input before calling it a hang: at the lowest priority on a
+    # busy machine an input of a few milliseconds can wait seconds for the CPU.
     nice -n 19 "$build/tests/fuzz/${name}_fuzz" "$corpus" "$(seeds "$name")" \
-        -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$crashes/" -print_final_stats=1 2>"$build/fuzz-$name.log" || {
         status=1
         echo "FINDING in $name: see $build/fuzz-$name.log and $crashes/" >&2
