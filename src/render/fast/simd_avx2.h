@@ -45,6 +45,23 @@ struct Avx2 {
         return lowWords(_mm256_add_pd(n, _mm256_set1_pd(6755399441055744.0)));
     }
 
+    // A row of rotation source indices: Y = trunc((yC - xS) + 100), X =
+    // trunc((xC + yS) + 160), (Y rem 200) * 320 + (X rem 320). |C|, |S| <= 1
+    // keep both sums within 260 of 100 and 160: they truncate inside int32, and
+    // Y in (-200, 400), X in (-320, 640) are one step from their remainders,
+    // which keep the sign of Y and X.
+    static void sourceIndices(double yc, double ys, const double* xc, const double* xs, int32_t* index) {
+        const D ycv = set1(yc), ysv = set1(ys), y0 = set1(100.0), x0 = set1(160.0);
+        for (int c = 0; c < 320; c += 8) {
+            __m256i Y = _mm256_setr_m128i(trunc32(add(sub(ycv, load(xs + c)), y0)), trunc32(add(sub(ycv, load(xs + c + 4)), y0)));
+            __m256i X = _mm256_setr_m128i(trunc32(add(add(load(xc + c), ysv), x0)), trunc32(add(add(load(xc + c + 4), ysv), x0)));
+            Y = _mm256_sub_epi32(Y, _mm256_and_si256(_mm256_cmpgt_epi32(Y, _mm256_set1_epi32(199)), _mm256_set1_epi32(200)));
+            X = _mm256_sub_epi32(X, _mm256_and_si256(_mm256_cmpgt_epi32(X, _mm256_set1_epi32(319)), _mm256_set1_epi32(320)));
+            const __m256i Y320 = _mm256_add_epi32(_mm256_slli_epi32(Y, 8), _mm256_slli_epi32(Y, 6));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + c), _mm256_add_epi32(Y320, X));
+        }
+    }
+
     static __m128i mullo(__m128i a, __m128i b) { return _mm_mullo_epi32(a, b); }
 };
 

@@ -65,6 +65,23 @@ struct Sse2 {
         return _mm_sub_epi32(_mm_add_epi32(lowWords(y), down), up);
     }
 
+    // A row of rotation source indices: Y = trunc((yC - xS) + 100), X =
+    // trunc((xC + yS) + 160), (Y rem 200) * 320 + (X rem 320). |C|, |S| <= 1
+    // keep both sums within 260 of 100 and 160: they truncate inside int32, and
+    // Y in (-200, 400), X in (-320, 640) are one step from their remainders,
+    // which keep the sign of Y and X.
+    static void sourceIndices(double yc, double ys, const double* xc, const double* xs, int32_t* index) {
+        const D ycv = set1(yc), ysv = set1(ys);
+        for (int c = 0; c < 320; c += 4) {
+            __m128i Y = trunc32(add(sub(ycv, load(xs + c)), set1(100.0)));
+            __m128i X = trunc32(add(add(load(xc + c), ysv), set1(160.0)));
+            Y = _mm_sub_epi32(Y, _mm_and_si128(_mm_cmpgt_epi32(Y, _mm_set1_epi32(199)), _mm_set1_epi32(200)));
+            X = _mm_sub_epi32(X, _mm_and_si128(_mm_cmpgt_epi32(X, _mm_set1_epi32(319)), _mm_set1_epi32(320)));
+            const __m128i Y320 = _mm_add_epi32(_mm_slli_epi32(Y, 8), _mm_slli_epi32(Y, 6));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(index + c), _mm_add_epi32(Y320, X));
+        }
+    }
+
     // 32-bit products modulo 2^32 from two 64-bit products per register.
     static __m128i mullo(__m128i a, __m128i b) {
         const __m128i even = _mm_mul_epu32(a, b);

@@ -94,27 +94,16 @@ void rotationStage(int32_t elapsedTime) {
     for (int r = 199; r >= 0; --r) {
         const double y = r - 99;
         for (int k = 0; k < 3; ++k) {
-            const auto yc = V::set1(y * turns[k].c);
-            const auto ys = V::set1(y * turns[k].s);
-            for (int c = 0; c < 320; c += 4) {
-                const auto yd = V::add(V::sub(yc, V::load(xs[k] + c)), V::set1(100.0));
-                const auto xd = V::add(V::add(V::load(xc[k] + c), ys), V::set1(160.0));
-                // |C|, |S| <= 1 keep both sums within 260 of 100 and 160: they truncate
-                // inside int32, and Y in (-200, 400), X in (-320, 640) are one step from
-                // their remainders, which keep the sign of Y and X.
-                __m128i Y = V::trunc32(yd);
-                __m128i X = V::trunc32(xd);
-                Y = _mm_sub_epi32(Y, _mm_and_si128(_mm_cmpgt_epi32(Y, _mm_set1_epi32(199)), _mm_set1_epi32(200)));
-                X = _mm_sub_epi32(X, _mm_and_si128(_mm_cmpgt_epi32(X, _mm_set1_epi32(319)), _mm_set1_epi32(320)));
-                const __m128i Y320 = _mm_add_epi32(_mm_slli_epi32(Y, 8), _mm_slli_epi32(Y, 6));
-                store4(index[k] + c, _mm_add_epi32(Y320, X));
-            }
+            const double yc = y * turns[k].c;
+            const double ys = y * turns[k].s;
+            V::sourceIndices(yc, ys, xc[k], xs[k], index[k]);
         }
         int32_t* const d0 = b + bank::layer(0) + 320 * r;
         int32_t* const d3 = b + bank::layer(3) + 320 * r;
         int32_t* const d6 = b + bank::layer(6) + 320 * r;
         // The copies keep the pass's order: negative indices read layer 0, which
         // this loop rewrites, and step 2 may read what step 1 just wrote.
+#pragma GCC unroll 4
         for (int c = 319; c >= 0; --c) {
             d0[c] = layer1[index[0][c]];
             d3[c] = layer1[index[1][c]];
