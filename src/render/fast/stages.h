@@ -67,37 +67,39 @@ inline __m128i colourWords(__m128i v, __m128i tint, typename V::D bin6) {
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(t, 16), _mm_slli_epi32(v, 8)), _mm_xor_si128(v, tint));
 }
 
+// The rotation pass a destination row at a time, with the frame's turns.
 template <class V>
-void rotationStage(int32_t elapsedTime) {
+struct Rotator {
     struct Turn {
         double c, s;
     };
-    const double t = elapsedTime;
-    const double a1 = t * 0.002;
-    const double a2 = t * -0.002;
-    const double a3 = t * (-1.0 / 3000.0);
-    const Turn turns[3] = {{std::cos(a1), std::sin(a1)}, {std::cos(a2), -std::sin(a1)}, {std::cos(a3), std::sin(a3)}};
-
+    Turn turns[3];
     // x*C and x*S are the same products for every row: tabulated once a frame.
     double xc[3][320], xs[3][320];
-    for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 320; ++c) {
-            const double x = c - 160;
-            xc[k][c] = x * turns[k].c;
-            xs[k][c] = x * turns[k].s;
-        }
-
-    int32_t* const b = planeBank;
-    const int32_t* const layer1 = b + bank::layer(1);
-    const int32_t* const glow = b + bank::kGlow;
     int32_t index[3][320];
-    for (int r = 199; r >= 0; --r) {
+
+    explicit Rotator(int32_t elapsedTime) {
+        const double t = elapsedTime;
+        const double a1 = t * 0.002;
+        const double a2 = t * -0.002;
+        const double a3 = t * (-1.0 / 3000.0);
+        turns[0] = {std::cos(a1), std::sin(a1)};
+        turns[1] = {std::cos(a2), -std::sin(a1)};
+        turns[2] = {std::cos(a3), std::sin(a3)};
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 320; ++c) {
+                const double x = c - 160;
+                xc[k][c] = x * turns[k].c;
+                xs[k][c] = x * turns[k].s;
+            }
+    }
+
+    void row(int r) {
         const double y = r - 99;
-        for (int k = 0; k < 3; ++k) {
-            const double yc = y * turns[k].c;
-            const double ys = y * turns[k].s;
-            V::sourceIndices(yc, ys, xc[k], xs[k], index[k]);
-        }
+        for (int k = 0; k < 3; ++k) V::sourceIndices(y * turns[k].c, y * turns[k].s, xc[k], xs[k], index[k]);
+        int32_t* const b = planeBank;
+        const int32_t* const layer1 = b + bank::layer(1);
+        const int32_t* const glow = b + bank::kGlow;
         int32_t* const d0 = b + bank::layer(0) + 320 * r;
         int32_t* const d3 = b + bank::layer(3) + 320 * r;
         int32_t* const d6 = b + bank::layer(6) + 320 * r;
@@ -110,6 +112,12 @@ void rotationStage(int32_t elapsedTime) {
             d6[c] = glow[index[2][c]];
         }
     }
+};
+
+template <class V>
+void rotationStage(int32_t elapsedTime) {
+    Rotator<V> rotator(elapsedTime);
+    for (int r = 199; r >= 0; --r) rotator.row(r);
 }
 
 // Steps 4 to 6 of mixing row counter r, whose layer entries start at q0.
@@ -196,11 +204,21 @@ struct Mixer {
     }
 
     void row(int32_t r) {
+        window(r);
+        mix(r);
+    }
+
+    // Step 1 on its own: no other step reads what it writes.
+    void window(int32_t r) {
+        std::memmove(L1 + 320 * (r - 1), pano + rowStart[r] + S, 320 * sizeof(int32_t));  // regions never overlap
+    }
+
+    // Steps 2 to 6.
+    void mix(int32_t r) {
         const int32_t q0 = 320 * (r - 1);
-        // Steps 1 to 3 a row at a time: their reads never see another step's
-        // writes in this row, except the mirror at (101, 0), which reads the
-        // entry step 2 wrote just before, as it does here.
-        std::memmove(L1 + q0, pano + rowStart[r] + S, 320 * sizeof(int32_t));  // regions never overlap
+        // A row at a time: the steps' reads never see another step's writes in
+        // this row, except the mirror at (101, 0), which reads the entry step 2
+        // wrote just before, as it does here.
         patternRow(L5 + q0, pattern, r);
         const int32_t* const mirror = L5 + (201 - r) * 320;
         for (int32_t c = 0; c < 320; c += 4)
@@ -352,33 +370,53 @@ void captionBand(uint32_t* output, const FrameSignals& sig, int32_t tint) {
     else Painter<V, true>(output, sig, tint).bandRows();
 }
 
-// Mixing, composition and band in one sweep up the rows: each picture row is
-// painted as soon as the mixing pass has finished its row of layer 2, while
-// that row is still in the cache. Row 29 is composed, then banded, as before.
+// The whole frame in one sweep up the rows, each row's work done while the
+// rows it reads are still in the cache. Exact because of what each part
+// reads and writes:
+// - mixing counter r (steps 2 to 6) reads rows r - 1 of layers 0, 3 and 6,
+//   which rotation row r - 1 has written, and layer 6's rows 0 and 1 only at
+//   counters 1 and 0, which run after the whole rotation;
+// - rotation reads layer 1, layer 0 and the glow; the mixing steps it runs
+//   between write layers 2, 4 and 5, and spill into layers 1 and 3 only at
+//   counter 0, after the rotation;
+// - step 1 writes layer 1, the rotation's source, and reads layer 0's first
+//   rows, so every row of it waits until the rotation is done;
+// - picture row y reads the layer 2 row that mixing counter y + 1 finished;
+//   row 29 is composed, then banded, as before.
 template <class V, bool checkedColour>
-void mixAndPaint(uint32_t* output, const FrameSignals& sig) {
+void sweep(uint32_t* output, const FrameSignals& sig) {
+    Rotator<V> rotator(sig.elapsedTime);
     Mixer<V> mixer(sig);
     Painter<V, checkedColour> painter(output, sig, tintWord(sig.spectrum));
-    for (int32_t r = 199; r >= 0; --r) {
-        mixer.row(r);
-        const int32_t y = r - 1;
+    const auto paint = [&](int32_t y) {
         if (y >= 29) painter.composeRow(y);
-        if (y <= 29 && y >= 0) painter.bandRow(y);
+        if (y <= 29) painter.bandRow(y);
+    };
+    for (int32_t r = 199; r >= 0; --r) {
+        rotator.row(r);
+        if (r <= 198 && r >= 1) {
+            mixer.mix(r + 1);
+            paint(r);
+        }
     }
+    mixer.mix(1);
+    paint(0);
+    mixer.mix(0);
+    for (int32_t r = 199; r >= 0; --r) mixer.window(r);
 }
 
 template <class V>
 void renderFrame(uint32_t* output, const FrameSignals& signals) {
-    rotationStage<V>(signals.elapsedTime);
     if (!Mixer<V>::fits(signals)) {
+        rotationStage<V>(signals.elapsedTime);
         reference::mixingStage(signals);
         const int32_t tint = tintWord(signals.spectrum);
         composePicture<V>(output, signals, tint);
         captionBand<V>(output, signals, tint);
     } else if (smallBin6(signals)) {
-        mixAndPaint<V, false>(output, signals);
+        sweep<V, false>(output, signals);
     } else {
-        mixAndPaint<V, true>(output, signals);
+        sweep<V, true>(output, signals);
     }
 }
 
