@@ -1,6 +1,7 @@
 #pragma once
-// The frame's stages four pixels at a time, over a lane type V (simd_sse2.h or
-// simd_avx2.h). Each pixel gets the reference's double operations in the
+// The frame's stages over a lane type V (simd_sse2.h or simd_avx2.h), four
+// pixels at a time, or one at a time where V says its scalar doubles are the
+// faster form. Each pixel gets the reference's double operations in the
 // reference's order; only loops and integer bookkeeping differ, and every
 // shortcut says why it gives the same bits. Included after `#pragma GCC
 // target` by the file that instantiates it, so everything here is internal.
