@@ -164,6 +164,10 @@ if [ "$scenario" = close ]; then
 fi
 
 sleep 5
+# The console may have replaced its first window while it settled (SDL does
+# when it makes its renderer): look it up again.
+window=$(xdotool search --onlyvisible --name '^kx52$' 2>/dev/null | head -n1 || true)
+[ -n "$window" ] || fail "the window titled kx52 is gone"
 # The picture: a 4:3 box in the window with black bars beside it.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 read -r bx by bw bh < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
