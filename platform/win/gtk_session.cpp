@@ -1,6 +1,25 @@
+#include <X11/Xlib.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "win/gtk_session.h"
+
+namespace {
+
+// GTK's own handler for a lost X display exits with code 1, which reads as a
+// cancelled set-up dialog. Losing the display is no choice of the viewer's:
+// say so and end with 0. Nothing can be unwound through Xlib, so at once;
+// the console puts its own handler in place of this one when it opens.
+int onDisplayLost(Display* display) {
+    std::fprintf(stderr, "kx52: lost the display %s: the X server closed the connection\n",
+                 display != nullptr ? DisplayString(display) : "");
+    std::fflush(stderr);
+    _exit(0);
+}
+
+}  // namespace
 
 bool startGtk() {
     static bool localeKept = false;
@@ -10,6 +29,7 @@ bool startGtk() {
     if (!localeKept) gtk_disable_setlocale();
     localeKept = true;
     started = gtk_init_check(nullptr, nullptr);
+    if (started) XSetIOErrorHandler(onDisplayLost);  // in place of GTK's, set as it opened the display
     return started;
 }
 

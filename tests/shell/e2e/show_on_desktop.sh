@@ -4,7 +4,8 @@
 #   show_on_desktop.sh KX52 MUSIC_DIR close     the desktop closes the window
 #   show_on_desktop.sh KX52 MUSIC_DIR nodisplay no display at all
 #   show_on_desktop.sh KX52 MUSIC_DIR unreachable  DISPLAY names no server
-#   show_on_desktop.sh KX52 MUSIC_DIR xdies     the X server goes away mid-show
+#   show_on_desktop.sh KX52 MUSIC_DIR xdies [dialog]  the X server goes away
+#                                               mid-show, or at the dialog
 #   show_on_desktop.sh KX52 MUSIC_DIR audiobox  no sound system: its error box,
 #                                               on a bare X server, waits
 #   show_on_desktop.sh KX52 MUSIC_DIR INT|TERM dialog|show
@@ -123,7 +124,15 @@ end_by_signal() {
 if [ "$moment" = dialog ]; then
     timeout 15 xdotool search --sync --onlyvisible --name '^vt_s$' >/dev/null || fail "no set-up dialog within 15 s"
     sleep 0.5
-    end_by_signal
+    [ "$scenario" = xdies ] || end_by_signal
+    # The display goes while the dialog waits: not the viewer's cancel (1).
+    kill "$xvfb_pid"
+    wait_end "$show_pid" 5 || fail "the show still runs 5 s after its X server went away"
+    [ "$status" -eq 0 ] || fail "exit code $status after losing the display at the dialog, expected 0"
+    grep -q "^kx52: lost the display" "$session_dir/show.err" || fail "nothing said about the lost display"
+    expect_no_leftover
+    echo "X server gone at the dialog: said so, exit code 0"
+    exit 0
 fi
 # The set-up dialog, when there is one, is answered with Enter (OK).
 window=""
