@@ -11,7 +11,7 @@ namespace {
 
 // Hann window sums to N/2, so a sine of amplitude A centred on a bin gives
 // |X| = A * N/4 there: scaling by 4/N reads the amplitude back.
-constexpr float kMagnitudeScale = 4.0f / kSpectrumFrames;
+constexpr float kMagnitudeScale = kSpectrumGain * 4.0f / kSpectrumFrames;
 
 struct FftSetup {
     fftwf_plan plan;

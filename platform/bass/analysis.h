@@ -12,6 +12,13 @@ constexpr size_t kSpectrumBins = 1024;
 constexpr size_t kLevelFrames = 882;      // 20 ms at 44,100 Hz
 constexpr uint32_t kLevelMax = 128;
 
+// What a full-scale sine centred on a bin reads in that bin. The mix
+// multiplies bins 0 to 199 into the picture, and music spreads its energy
+// thinly over them (a few thousandths of full scale each), so at 1 the
+// picture stays black; this gain was chosen by measuring the whole show
+// with its music (tools/look).
+constexpr float kSpectrumGain = 24.0f;
+
 struct DecodedAudio {
     std::vector<float> samples;  // interleaved stereo, 44100 Hz, -1..1
     size_t frames() const { return samples.size() / 2; }
@@ -23,8 +30,9 @@ bool decodeOggFile(const char* path, DecodedAudio& out);
 
 // 1024 magnitudes of the 2048 frames ending just before frame `end` (frames
 // before 0 or from `frames` on count as silence): the channels are mixed to
-// mono, Hann-windowed, transformed, and scaled by 4/2048 so that a full-scale
-// sine centred on a bin reads 1.0 in that bin.
+// mono, Hann-windowed, transformed, and scaled by kSpectrumGain * 4/2048, so
+// that a full-scale sine centred on a bin reads kSpectrumGain in that bin.
+// Linear: twice the amplitude reads twice the value.
 void analyseSpectrum(const float* stereo, size_t frames, size_t end, float out[1024]);
 
 // Peak |sample| of the 882 frames (20 ms) ending just before `end`, per

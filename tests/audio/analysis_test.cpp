@@ -34,7 +34,7 @@ size_t peakBin(const float* spectrum) {
 struct SineCase {
     double bin;
     float left, right;
-    float expected;  // in that bin: the amplitude of the mono mix
+    float amplitude;  // of the mono mix; the bin reads it times the gain
 };
 
 class SpectrumOfSine : public ::testing::TestWithParam<SineCase> {};
@@ -44,11 +44,12 @@ TEST_P(SpectrumOfSine, PeaksInItsBinAtTheMonoAmplitude) {
     const std::vector<float> s = sineFrames(4096, c.bin, c.left, c.right);
     float spectrum[1024];
     analyseSpectrum(s.data(), 4096, 4096, spectrum);
+    const float expected = c.amplitude * kSpectrumGain;
     EXPECT_EQ(peakBin(spectrum), size_t(c.bin));
-    EXPECT_NEAR(spectrum[size_t(c.bin)], c.expected, 0.02f * c.expected);
+    EXPECT_NEAR(spectrum[size_t(c.bin)], expected, 0.02f * expected);
     // The Hann window keeps the energy in the bin and its two neighbours.
-    EXPECT_NEAR(spectrum[size_t(c.bin) + 1], 0.5f * c.expected, 0.01f);
-    EXPECT_LT(spectrum[size_t(c.bin) + 3], 1e-4f);
+    EXPECT_NEAR(spectrum[size_t(c.bin) + 1], 0.5f * expected, 0.01f * kSpectrumGain);
+    EXPECT_LT(spectrum[size_t(c.bin) + 3], 1e-4f * kSpectrumGain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bins, SpectrumOfSine,
@@ -56,6 +57,28 @@ INSTANTIATE_TEST_SUITE_P(Bins, SpectrumOfSine,
                                            SineCase{230, 0.5f, 0.5f, 0.5f}, SineCase{330, 1.0f, 0.0f, 0.5f},
                                            SineCase{1000, 0.25f, 0.25f, 0.25f}),
                          [](const auto& info) { return "bin" + std::to_string(int(info.param.bin)); });
+
+TEST(Spectrum, IsLinearInTheAmplitude) {
+    // A sine between bins and a chord of three, so every bin holds leakage
+    // too: each bin must scale with the amplitude, not just the peak.
+    std::vector<float> base = sineFrames(4096, 57.3, 0.5f, 0.3f);
+    const std::vector<float> b = sineFrames(4096, 12, 0.2f, 0.2f), c = sineFrames(4096, 180.6, 0.1f, 0.05f);
+    for (size_t i = 0; i < base.size(); ++i) base[i] += b[i] + c[i];
+    float once[1024];
+    analyseSpectrum(base.data(), 4096, 4096, once);
+    ASSERT_GT(once[57], 0.1f * kSpectrumGain);
+    for (const float factor : {2.0f, 0.5f, 3.0f, 0.1f}) {
+        std::vector<float> scaled(base);
+        for (float& v : scaled) v *= factor;
+        float spectrum[1024];
+        analyseSpectrum(scaled.data(), 4096, 4096, spectrum);
+        for (size_t k = 0; k < kSpectrumBins; ++k) {
+            // Powers of two scale every float operation exactly.
+            if (factor == 2.0f || factor == 0.5f) ASSERT_EQ(spectrum[k], factor * once[k]) << "bin " << k;
+            else ASSERT_NEAR(spectrum[k], factor * once[k], 1e-5f * kSpectrumGain) << "x" << factor << " bin " << k;
+        }
+    }
+}
 
 TEST(Spectrum, SilenceReadsZeroEverywhere) {
     const std::vector<float> s(4096 * 2, 0.0f);
@@ -71,7 +94,7 @@ TEST(Spectrum, LooksOnlyAtThe2048FramesBeforeEnd) {
     for (size_t i = 2048 * 2; i < s.size(); ++i) s[i] = 0.0f;
     float spectrum[1024];
     analyseSpectrum(s.data(), 4096, 2048, spectrum);
-    EXPECT_NEAR(spectrum[93], 1.0f, 0.02f);
+    EXPECT_NEAR(spectrum[93], kSpectrumGain, 0.02f * kSpectrumGain);
     analyseSpectrum(s.data(), 4096, 4096, spectrum);
     EXPECT_EQ(spectrum[93], 0.0f);
 }
@@ -82,10 +105,10 @@ TEST(Spectrum, FramesBeforeTheStartAndPastTheDataAreSilence) {
     analyseSpectrum(s.data(), 2048, 2048, full);
     analyseSpectrum(s.data(), 2048, 1024, early);  // 1024 frames of silence, then the first half
     analyseSpectrum(s.data(), 2048, 3072, late);   // the second half, then silence
-    EXPECT_NEAR(full[93], 1.0f, 0.02f);
+    EXPECT_NEAR(full[93], kSpectrumGain, 0.02f * kSpectrumGain);
     // Half the window's weight holds the tone: half the magnitude.
-    EXPECT_NEAR(early[93], 0.5f, 0.02f);
-    EXPECT_NEAR(late[93], 0.5f, 0.02f);
+    EXPECT_NEAR(early[93], 0.5f * kSpectrumGain, 0.02f * kSpectrumGain);
+    EXPECT_NEAR(late[93], 0.5f * kSpectrumGain, 0.02f * kSpectrumGain);
     analyseSpectrum(s.data(), 2048, 0, early);
     for (float v : early) ASSERT_EQ(v, 0.0f);
 }
@@ -141,7 +164,7 @@ TEST_F(DecodeTest, DecodesTheWholeFileAndItsSineReadsBack) {
     float spectrum[1024];
     analyseSpectrum(audio.samples.data(), audio.frames(), 30000, spectrum);
     EXPECT_EQ(peakBin(spectrum), 93u);
-    EXPECT_NEAR(spectrum[93], 1.0f, 0.02f);
+    EXPECT_NEAR(spectrum[93], kSpectrumGain, 0.02f * kSpectrumGain);
 }
 
 TEST_F(DecodeTest, MonoFilesComeOutOnBothChannels) {

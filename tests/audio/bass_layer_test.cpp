@@ -104,7 +104,7 @@ TEST_F(LayerTest, UnplayableFilesGiveHandleZeroAndACode) {
     EXPECT_EQ(BASS_ErrorGetCode(), kBassOk);
 }
 
-TEST_F(LayerTest, SineAtABinCentreReadsFullScaleInThatBin) {
+TEST_F(LayerTest, SineAtABinCentrePeaksInThatBin) {
     StereoSamples s = silence(1.0);
     addSine(s, 93, 1.0f, 0.0, 1.0);
     writeOggVorbis(file("sine.ogg"), s);
@@ -126,7 +126,7 @@ TEST_F(LayerTest, SineAtABinCentreReadsFullScaleInThatBin) {
         if (spectrum[k] > spectrum[peak]) peak = k;
     }
     EXPECT_EQ(peak, 93u);
-    EXPECT_NEAR(spectrum[93], 1.0f, 0.02f);
+    EXPECT_NEAR(spectrum[93], kSpectrumGain, 0.02f * kSpectrumGain);
     const DWORD level = BASS_ChannelGetLevel(h);
     EXPECT_GE(leftLevel(level), 126u);
     EXPECT_GE(level >> 16, 126u);
@@ -190,7 +190,7 @@ TEST_F(LayerTest, VolumeZeroSendsSilenceWhileTheLevelFollowsTheMusic) {
         EXPECT_NEAR(double(leftLevel(BASS_ChannelGetLevel(h))), 64.0, 2.0) << "volume " << c.volume;
         float spectrum[1024];
         ASSERT_EQ(BASS_ChannelGetData(h, spectrum, kBassFft2048), 4096u);
-        EXPECT_NEAR(spectrum[93], 0.5f, 0.01f) << "volume " << c.volume;
+        EXPECT_NEAR(spectrum[93], 0.5f * kSpectrumGain, 0.01f * kSpectrumGain) << "volume " << c.volume;
         ASSERT_EQ(BASS_Free(), 1);
 
         // What went to the device: 32-bit float stereo.

@@ -107,13 +107,15 @@ TEST(CommittedPiece, MainSectionsAreLoudOnTheBeats) {
 }
 
 // The picture's tint reads bins 230 and 330, its red and the captions bin 6,
-// the mix bins 0 to 199. Each second of a main section carries energy there,
-// far above the quiet sections (under 1e-5): a second without bass or
-// without hats would fall under these floors.
+// the mix bins 0 to 199. Each second of a main section carries energy there
+// (floors in full-scale units, times the spectrum's gain): a second without
+// bass or without hats would fall under these floors. Bin 230's floor is
+// low: the master's notch keeps it under bin 330 on purpose.
 TEST(CommittedPiece, MainSectionsCarryEnergyInTheBinsThePictureReads) {
     const Piece& p = committed();
     ASSERT_FALSE(p.view.empty());
-    const double floors[4] = {5e-3, 2e-4, 2e-4, 1e-3};  // bin 6, 230, 330, band 0-199
+    double floors[4] = {5e-3, 5e-5, 2e-4, 1e-3};  // bin 6, 230, 330, band 0-199
+    for (double& f : floors) f *= kSpectrumGain;
     const char* names[4] = {"bin 6", "bin 230", "bin 330", "band 0-199"};
     for (const Section& s : p.sections) {
         if (s.kind != "main") continue;
@@ -122,6 +124,40 @@ TEST(CommittedPiece, MainSectionsCarryEnergyInTheBinsThePictureReads) {
             EXPECT_GE(f.quietest[i], floors[i]) << s.name << ", " << names[i];
         }
     }
+}
+
+// The intro and the breakdown have few loud frames, but the picture still
+// needs their level (it scales the mix) and steady energy across bins 0 to
+// 199 (full-scale floors, times the spectrum's gain), or those minutes go
+// dark; the old intro, pad and filtered pulse alone, fell under both.
+TEST(CommittedPiece, QuietSectionsStillFeedThePicture) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.view.empty());
+    for (const Section& s : p.sections) {
+        if (s.kind != "intro" && s.kind != "breakdown") continue;
+        SCOPED_TRACE(s.name);
+        const SectionFigures f = sectionFigures(p.audio, p.view, s, kBeatSeconds);
+        EXPECT_GE(f.meanLevel, 13.0);
+        EXPECT_GE(f.mean[3], 1.5e-3 * kSpectrumGain);
+        EXPECT_GE(f.quietest[3], 3e-4 * kSpectrumGain);
+    }
+}
+
+// The tint word, (2 - bin 230 + bin 330) x 259, colours the blue byte of the
+// dark picture with its low byte: below 512 that byte is near 255 and the
+// whole frame goes blue. The music keeps bin 230 under bin 330 so this
+// stays rare.
+TEST(CommittedPiece, TintWordRarelyTurnsThePictureBlue) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.view.empty());
+    size_t blue = 0;
+    for (const FrameView& f : p.view) {
+        double a = 2.0 - double(f.bin230);
+        a = a + double(f.bin330);
+        a = a * 259.0;
+        blue += a < 512.0;
+    }
+    EXPECT_LE(double(blue) / double(p.view.size()), 0.01);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(SectionFigures, CountsLoudFramesOnTheBeatsAndNoneInTheQuiet) {
     EXPECT_FLOAT_EQ(quiet.peak, 0.1f);
     // A 441 Hz square wave: its odd harmonics fill the band 0..199, and the
     // quietest second is no quieter than the mean of a steady tone allows.
-    EXPECT_GT(quiet.mean[3], 1e-3);
+    EXPECT_GT(quiet.mean[3], 1e-3 * kSpectrumGain);
     EXPECT_NEAR(quiet.quietest[3], quiet.mean[3], 0.05 * quiet.mean[3]);
 }
 

@@ -68,6 +68,7 @@ SectionFigures sectionFigures(const DecodedAudio& audio, const std::vector<Frame
             inSecond = 0;
         }
         fig.maxLevel = std::max(fig.maxLevel, f.level);
+        fig.meanLevel += f.level;
         if (f.level > kLoudLevel) {
             ++loud;
             const double t = double(k) / kShowFps;
@@ -77,6 +78,7 @@ SectionFigures sectionFigures(const DecodedAudio& audio, const std::vector<Frame
     fig.frames = end > first ? end - first : 0;
     if (fig.frames == 0) return fig;
     for (int i = 0; i < 4; ++i) fig.mean[i] /= double(fig.frames);
+    fig.meanLevel /= double(fig.frames);
     if (fig.quietest[0] == INFINITY) fig.quietest = fig.mean;  // shorter than a second
     fig.loudShare = double(loud) / double(fig.frames);
     fig.onBeatShare = loud ? double(onBeat) / double(loud) : 0.0;

@@ -40,6 +40,7 @@ struct SectionFigures {
     double loudShare = 0;    // loud frames / frames
     double onBeatShare = 0;  // loud frames within 150 ms after a beat / loud frames
     uint32_t maxLevel = 0;
+    double meanLevel = 0;
     float peak = 0;          // largest |sample| of either channel in the section
     // Mean over the section, and the smallest one-second mean in it.
     std::array<double, 4> mean{};       // bin 6, bin 230, bin 330, band 0-199

@@ -25,12 +25,12 @@ int main(int argc, char** argv) {
     const std::vector<FrameView> view = viewPiece(audio);
     const double beat = 60.0 / 128;  // the score's tempo
     std::printf("%s: %.3f s, %zu frames\n", ogg, double(audio.frames()) / kSampleRate, view.size());
-    std::printf("%-10s %-9s %6s %6s %5s %7s %7s %7s %7s %7s   %s\n", "section", "kind", "loud%", "beat%",
-                "maxlv", "peakdB", "bin6", "bin230", "bin330", "band", "quietest second: bin6/230/330/band");
+    std::printf("%-10s %-9s %6s %6s %5s %6s %7s %7s %7s %7s %7s   %s\n", "section", "kind", "loud%", "beat%",
+                "maxlv", "meanlv", "peakdB", "bin6", "bin230", "bin330", "band", "quietest second: bin6/230/330/band");
     for (const Section& s : sections) {
         const SectionFigures f = sectionFigures(audio, view, s, beat);
-        std::printf("%-10s %-9s %6.1f %6.1f %5u %7.2f %7.4f %7.5f %7.5f %7.5f   %.4f/%.5f/%.5f/%.5f\n",
-                    s.name.c_str(), s.kind.c_str(), 100 * f.loudShare, 100 * f.onBeatShare, f.maxLevel,
+        std::printf("%-10s %-9s %6.1f %6.1f %5u %6.1f %7.2f %7.4f %7.5f %7.5f %7.5f   %.4f/%.5f/%.5f/%.5f\n",
+                    s.name.c_str(), s.kind.c_str(), 100 * f.loudShare, 100 * f.onBeatShare, f.maxLevel, f.meanLevel,
                     20 * std::log10(std::max(f.peak, 1e-9f)), f.mean[0], f.mean[1], f.mean[2], f.mean[3],
                     f.quietest[0], f.quietest[1], f.quietest[2], f.quietest[3]);
     }

@@ -68,10 +68,13 @@ sox -R -D -M -t f32 -r 44100 -c 1 "$WORK/bed1.f32" -t f32 -r 44100 -c 1 "$WORK/b
 
 # The master: bed plus hits, a safety limiter well under full scale, the
 # exact length, and a short fade so the last chord ends in silence.
+# The picture's tint word reads the spectrum at 4.95 kHz against 7.1 kHz and
+# turns the dark picture blue when 4.95 kHz is ahead, so a narrow notch
+# (100 Hz wide) keeps that band under the other.
 sox -R -D -m \
   -v 1.0 "${RAW[@]}" "$WORK/bedlim.f32" \
   -v $G_HITS "${RAW[@]}" "$WORK/hits.raw" \
-  -t f32 "$WORK/mix.f32" trim 0 ${LENGTH}s
+  -t f32 "$WORK/mix.f32" trim 0 ${LENGTH}s equalizer 4953 100h -18
 for ch in 1 2; do
   sox -R -D "${RAW[@]}" "$WORK/mix.f32" -t f32 "$WORK/mix$ch.f32" remix $ch \
     compand 0.0005,0.1 -80,-80,-6,-6,0,-3 0 -90 0.003 \

@@ -83,6 +83,7 @@ FILL = '9...9...9.9.9999'
 
 # ---------------------------------------------------------------- channels
 BASS, PAD, SWEEP, CHOIR, PULSE, LEAD, DOUBLE, BRASS, EP = range(9)
+STRINGS, AIR = 10, 11   # channel 9 is the drums'
 VOICES = [  # stem, channel, GM program (0-based), volume, reverb, chorus, pan
     ('bass', BASS, 38, 110, 10, 0, 64),
     ('pads', PAD, 89, 100, 90, 60, 64),
@@ -93,6 +94,8 @@ VOICES = [  # stem, channel, GM program (0-based), volume, reverb, chorus, pan
     ('lead', DOUBLE, 80, 70, 70, 40, 58),
     ('lead', BRASS, 62, 75, 70, 30, 72),
     ('keys', EP, 5, 110, 110, 50, 64),
+    ('pads', STRINGS, 48, 100, 100, 60, 60),
+    ('pads', AIR, 122, 100, 110, 0, 68),
 ]
 DRUM_KIT = 16  # the Power kit: a punchy kick with a short tail
 
@@ -184,6 +187,17 @@ class Piece:
             self.song.note('pulse', PULSE, beat(bar, i * 0.25), 0.2, key + 12 * octave,
                            vel + (8 if i % 4 == 0 else 0))
 
+    def strings(self, bar, vel=70):
+        """The chord held an octave above the pad: the quiet sections' bright
+        bed, whose many harmonics keep the picture's bins 0 to 199 fed when
+        nothing hits."""
+        for key in chord_tones(CHORDS[bar]):
+            self.song.note('pads', STRINGS, beat(bar), 4.0, key + 12, vel)
+
+    def air(self, first, end, vel=118):
+        """Wind over the city: a held noise wash, even across the spectrum."""
+        self.song.note('pads', AIR, beat(first), beat(end) - beat(first), pitch('C4'), vel)
+
     # -- melody
     def line(self, stem, ch, first_bar, text, vel=100, transpose=0, harmony=False, length=0.95):
         for start, dur, key in melody(text):
@@ -211,10 +225,17 @@ class Piece:
         steps = 4 * (end + 8 - first)
         for i in range(steps + 1):
             s.filter_offset('pulse', PULSE, beat(first) + i, -5400 + 5400 * (i / steps) ** 1.5)
+        s.ramp('pads', STRINGS, 11, beat(first), beat(first + 2), 40, 110)
+        s.ramp('pads', AIR, 11, beat(first), beat(first + 2), 40, 120)
+        self.air(first, end)
         for bar in range(first, end):
             self.pad(bar, vel=75)
+            self.strings(bar, vel=92)
+            self.bass(bar, 'whole', vel=70)
             if bar >= first + 1:
                 self.pulse(bar, vel=85)
+        s.ramp('pads', STRINGS, 11, beat(end - 2), beat(end), 110, 0)
+        s.ramp('pads', AIR, 11, beat(end - 2), beat(end), 120, 0)
         s.ramp('pads', SWEEP, 11, beat(end - 4), beat(end), 0, 100)
         s.note('pads', SWEEP, beat(end - 4), 16.0, pitch('D3'), 80)
 
@@ -256,7 +277,17 @@ class Piece:
     def breakdown(self):
         first, end = SECTIONS['breakdown']
         s = self.song
-        # the melody alone, then the pad and the dark pulse creep back in
+        # the melody over strings and wind, then the pad and the dark pulse
+        # creep back in
+        s.ramp('pads', STRINGS, 11, beat(first), beat(first + 1), 60, 110)
+        s.ramp('pads', AIR, 11, beat(first), beat(first + 1), 60, 120)
+        self.air(first, end)
+        for bar in range(first, end):
+            self.strings(bar, vel=88)
+            if bar < end - 4:
+                self.bass(bar, 'whole', vel=70)
+        s.ramp('pads', STRINGS, 11, beat(end - 2), beat(end), 110, 0)
+        s.ramp('pads', AIR, 11, beat(end - 2), beat(end), 120, 0)
         self.line('keys', EP, first, THEME, vel=95, length=1.2)
         self.line('keys', EP, first + 8, THEME, vel=95, length=1.2)
         s.ramp('pads', PAD, 11, beat(first + 8), beat(first + 12), 0, 100)
