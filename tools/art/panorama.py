@@ -16,6 +16,7 @@ import draw
 WIDTH, HEIGHT = 897, 200
 SEED = 5200
 ROOF_BASE = 152          # where the city meets the embankment
+EDGE_TONE = 150          # the window's upper edge, row 0
 
 
 def hatch(c, x0, y0, x1, y1, spacing, tone, width=0.35, slope=1.0):
@@ -346,9 +347,19 @@ def catenary(c):
             c.line([(x, 31 + 6 * 4 * t * (1 - t)), (x, 40)], 150, 0.3)
 
 
+def window_edge(c):
+    """The carriage window's upper edge: one pencil line along row 0. At low
+    music levels the show's column pattern reads little but the first entries
+    of the panorama (entry 0 at level 0), so this line, bright in the
+    negative, is what the quiet passages draw with; one row of it keeps the
+    paper's share and the light top."""
+    c.rect(0, 0, WIDTH, 0.75, fill=EDGE_TONE)   # the last subpixel row is row 0's
+
+
 def raw_drawing(rng):
     c = draw.Canvas(WIDTH, HEIGHT, scale=4, wrap=True)
     sky(c, rng)
+    window_edge(c)
     haze(c, rng)
     towers(c, rng)
     blocks(c, rng)
@@ -399,4 +410,9 @@ def tone(a, rng):
 
 def pixels():
     rng = np.random.RandomState(SEED)
-    return draw.to_bytes(tone(raw_drawing(rng), rng))
+    a = tone(raw_drawing(rng), rng)
+    # Entry 0, the window edge's corner: the level-scaled mix of loud frames
+    # adds it to every pixel, and in silence the column pattern draws nothing
+    # else, so it is the darkest pencil there is (the brightest in the show).
+    a[0, 0] = 0
+    return draw.to_bytes(a)
