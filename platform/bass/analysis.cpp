@@ -5,7 +5,7 @@
 #include <fftw3.h>
 
 #include "bass/bass_errors.h"
-#include "bass/vorbis_file.h"
+#include "bass/music_decoder.h"
 
 namespace {
 
@@ -96,28 +96,9 @@ uint32_t analyseLevel(const float* stereo, size_t frames, size_t end) {
 
 bool decodeOggFile(const char* path, DecodedAudio& out) {
     out.samples.clear();
-    OggVorbis_File vf;
-    if (openVorbisFile(path, vf) != kBassOk) return false;
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0) out.samples.reserve(size_t(total) * 2);
-    bool ok = true;
-    for (;;) {
-        float** pcm = nullptr;
-        int link = 0;
-        const long n = ov_read_float(&vf, &pcm, 4096, &link);
-        if (n == 0) break;
-        if (n < 0 || !playableLink(vf, link)) {
-            ok = false;
-            break;
-        }
-        const int channels = ov_info(&vf, link)->channels;
-        const float* right = pcm[channels - 1];
-        for (long i = 0; i < n; ++i) {
-            out.samples.push_back(pcm[0][i]);
-            out.samples.push_back(right[i]);
-        }
-    }
-    ov_clear(&vf);
-    if (!ok) out.samples.clear();
-    return ok;
+    MusicDecoder decoder;
+    if (decoder.open(path) != kBassOk) return false;
+    float chunk[2 * 4096];
+    while (const size_t n = decoder.read(chunk, 4096)) out.samples.insert(out.samples.end(), chunk, chunk + 2 * n);
+    return true;
 }

@@ -24,8 +24,9 @@ struct DecodedAudio {
     size_t frames() const { return samples.size() / 2; }
 };
 
-// Decodes a whole Ogg Vorbis file (44,100 Hz, mono doubled to stereo).
-// False on any error: missing, empty, truncated, not Vorbis, another rate.
+// Decodes a whole Ogg Vorbis file as MusicDecoder gives it (44,100 Hz
+// stereo). False when it cannot be opened: missing, empty, truncated, not
+// Vorbis.
 bool decodeOggFile(const char* path, DecodedAudio& out);
 
 // 1024 magnitudes of the 2048 frames ending just before frame `end` (frames

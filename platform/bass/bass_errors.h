@@ -11,8 +11,8 @@ enum BassError : int {
     kBassErrorDriver = 3,    // BASS_Init: no audio driver could be started (silent clock instead)
     kBassErrorDevice = 4,    // BASS_Init: the output device could not be opened, or an unknown
                              // device number was asked for (silent clock instead)
-    kBassErrorFormat = 5,    // BASS_Init with a rate other than 44100, or a file that is not
-                             // 44,100 Hz mono or stereo
+    kBassErrorFormat = 5,    // BASS_Init with a rate other than 44100, or a file at a rate the
+                             // resampler cannot bring to 44,100 Hz
     kBassErrorFileOpen = 6,  // the file is missing or cannot be read
     kBassErrorFileForm = 7,  // the file is empty, truncated, or not Ogg Vorbis
     kBassErrorHandle = 8,    // the handle is not the current stream

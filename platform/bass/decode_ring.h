@@ -11,15 +11,14 @@ public:
 
     DecodeRing() : buf_(kFrames * 2, 0.0f) {}
 
-    // Producer: room left, then planar channels (1 or 2) appended as stereo.
+    // Producer: room left, then interleaved stereo frames appended.
     uint32_t writable() const { return kFrames - uint32_t(head_.load() - tail_.load()); }
-    void write(const float* const* planar, int channels, uint32_t frames) {
+    void write(const float* stereo, uint32_t frames) {
         const uint64_t head = head_.load(std::memory_order_relaxed);
-        const float* right = planar[channels - 1];
         for (uint32_t i = 0; i < frames; ++i) {
             const uint64_t at = (head + i) % kFrames;
-            buf_[2 * at] = planar[0][i];
-            buf_[2 * at + 1] = right[i];
+            buf_[2 * at] = stereo[2 * i];
+            buf_[2 * at + 1] = stereo[2 * i + 1];
         }
         head_.store(head + frames);
     }

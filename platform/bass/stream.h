@@ -1,15 +1,16 @@
 #pragma once
-// One music stream: an Ogg Vorbis file decoded ahead on a thread of its own
-// into a ring, from which the output callback takes frames without waiting.
+// One music stream: an Ogg Vorbis file (any rate and channels, chained links
+// too, brought to 44,100 Hz stereo by MusicDecoder) decoded ahead on a thread
+// of its own into a ring, from which the output callback takes frames without
+// waiting.
 // Does not seek or rewind on request; loops only when asked to.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
 
-#include <vorbis/vorbisfile.h>
-
 #include "bass/decode_ring.h"
+#include "bass/music_decoder.h"
 
 class Stream {
 public:
@@ -38,7 +39,7 @@ private:
     Stream() = default;
     void decodeAhead();
 
-    OggVorbis_File vf_{};
+    MusicDecoder decoder_;
     DecodeRing ring_;
     std::thread thread_;
     std::atomic<bool> quit_{false};

@@ -46,8 +46,10 @@ bool endsWithEndOfStream(std::FILE* file) {
 }  // namespace
 
 bool playableLink(OggVorbis_File& vf, int link) {
+    // The resampler converts by ratios of at most 256 either way.
+    constexpr long kMinRate = (kSampleRate + 255) / 256, kMaxRate = 256L * kSampleRate;
     const vorbis_info* info = ov_info(&vf, link);
-    return info && info->rate == kSampleRate && (info->channels == 1 || info->channels == 2);
+    return info && info->rate >= kMinRate && info->rate <= kMaxRate && info->channels >= 1;
 }
 
 int openVorbisFile(const char* path, OggVorbis_File& vf) {

@@ -7,5 +7,6 @@
 // that says why the file cannot be played.
 int openVorbisFile(const char* path, OggVorbis_File& vf);
 
-// Whether a link of the file (see ov_read_float) has a format we play.
+// Whether a link of the file (see ov_read_float) has a format we play: any
+// channel count, any rate the resampler can bring to 44,100 Hz.
 bool playableLink(OggVorbis_File& vf, int link);

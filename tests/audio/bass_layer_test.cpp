@@ -86,7 +86,7 @@ TEST_F(LayerTest, UnplayableFilesGiveHandleZeroAndACode) {
         int code;
     } cases[] = {{"missing.ogg", kBassErrorFileOpen},      {"empty.ogg", kBassErrorFileForm},
                  {"cut-in-headers.ogg", kBassErrorFileForm}, {"cut-in-audio.ogg", kBassErrorFileForm},
-                 {"garbage.ogg", kBassErrorFileForm},        {"48k.ogg", kBassErrorFormat}};
+                 {"garbage.ogg", kBassErrorFileForm}};
     for (const auto& c : cases) {
         EXPECT_EQ(BASS_StreamCreateFile(0, file(c.name).c_str(), 0, 0, 0), 0u) << c.name;
         EXPECT_EQ(BASS_ErrorGetCode(), c.code) << c.name;
@@ -99,9 +99,11 @@ TEST_F(LayerTest, UnplayableFilesGiveHandleZeroAndACode) {
     EXPECT_EQ(BASS_ChannelGetLevel(0), kBassFailed);
     EXPECT_EQ(BASS_ErrorGetCode(), kBassErrorHandle);
 
-    const HSTREAM good = BASS_StreamCreateFile(0, file("good.ogg").c_str(), 0, 0, 0);
-    EXPECT_NE(good, 0u);
-    EXPECT_EQ(BASS_ErrorGetCode(), kBassOk);
+    // Another sample rate is resampled, not refused.
+    for (const char* name : {"good.ogg", "48k.ogg"}) {
+        EXPECT_NE(BASS_StreamCreateFile(0, file(name).c_str(), 0, 0, 0), 0u) << name;
+        EXPECT_EQ(BASS_ErrorGetCode(), kBassOk) << name;
+    }
 }
 
 TEST_F(LayerTest, SineAtABinCentrePeaksInThatBin) {

@@ -37,7 +37,10 @@ TEST(CaptureFrames, EqualRenderFrameOnTheRecordedSignals) {
 
     std::vector<SignalsRecord> records;
     std::string error;
-    ASSERT_TRUE(readSignalsFile(sig, records, error)) << error;
+    SignalsReader reader;
+    ASSERT_TRUE(reader.open(sig, error)) << error;
+    for (SignalsRecord r; reader.next(r, error) == 1;) records.push_back(r);
+    ASSERT_TRUE(error.empty()) << error;
     const auto frames = readAll(raw);
     ASSERT_EQ(records.size(), 41u * 60u) << "every frame from 0 is recorded, written or not";
     ASSERT_EQ(frames.size(), 60u * 256000u);

@@ -21,10 +21,14 @@ TEST(CaptureOptions, DefaultsAndValues) {
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 960);
     EXPECT_EQ(o.to, 334.0);
+    EXPECT_EQ(o.preset, "veryfast");
+    EXPECT_EQ(o.crf, 20);
 
     CaptureOptions p;
     ASSERT_TRUE(parse({"--fps", "30", "--size", "640x480", "--from", "1.5", "--to", "9", "--down-at", "2",
-                       "--down-at", "3.25", "--music", "m.ogg", "--raw-out", "-"}, p, e)) << e;
+                       "--down-at", "3.25", "--music", "m.ogg", "--raw-out", "-", "--preset", "slow", "--crf", "0"}, p, e)) << e;
+    EXPECT_EQ(p.preset, "slow");
+    EXPECT_EQ(p.crf, 0);
     EXPECT_EQ(p.fps, 30);
     EXPECT_EQ(p.width, 640);
     EXPECT_EQ(p.height, 480);
@@ -33,6 +37,11 @@ TEST(CaptureOptions, DefaultsAndValues) {
     EXPECT_EQ(p.downAt, (std::vector<double>{2.0, 3.25}));
     EXPECT_EQ(p.rawOut, "-");
     EXPECT_TRUE(p.output.empty());
+
+    CaptureOptions q;  // after "--" a name that looks like an option is OUTPUT
+    ASSERT_TRUE(parse({"--to", "2", "--", "--to.mp4"}, q, e)) << e;
+    EXPECT_EQ(q.output, "--to.mp4");
+    EXPECT_EQ(q.to, 2.0);
 }
 
 TEST(CaptureOptions, NonsenseIsRefusedWithAReason) {
@@ -43,6 +52,8 @@ TEST(CaptureOptions, NonsenseIsRefusedWithAReason) {
         {"--size", "1280", "a.mp4"}, {"--size", "0x10", "a.mp4"}, {"--size", "641x480", "a.mp4"},
         {"--from", "-1", "a.mp4"},   {"--to", "nan", "a.mp4"},    {"--from", "5", "--to", "5", "a.mp4"},
         {"--down-at"},               {"--wat", "a.mp4"},          {"--raw-out", "-", "a.mp4"},
+        {"--crf", "52", "a.mp4"},    {"--crf", "-1", "a.mp4"},    {"--preset", "quick", "a.mp4"},
+        {"--preset"},                {"a.mp4", "--", "b.mp4"},
     };
     for (const auto& c : cases) {
         CaptureOptions o;

@@ -12,6 +12,10 @@
 #include "audio/music_player.h"
 #include "audio/signals.h"
 #include "bass/analysis.h"
+#include "bass/bass_errors.h"
+#include "bass/music_decoder.h"
+#include "down_presses.h"
+#include "music_timeline.h"
 #include "offline_audio.h"
 #include "options.h"
 #include "output_file.h"
@@ -54,15 +58,17 @@ int main(int argc, char** argv) {
     prepareProcessSignals();
 
     const bool video = opt.rawOut.empty();
-    std::vector<SignalsRecord> replay;
-    if (!opt.signalsIn.empty() && !readSignalsFile(opt.signalsIn, replay, error)) return fail(error);
+    const bool replaying = !opt.signalsIn.empty();
+    SignalsReader replay;
+    if (replaying && !replay.open(opt.signalsIn, error)) return fail(error);
 
-    // The music is decoded whole: it is analysed offline, and a video needs it
-    // to be good before ffmpeg is started.
-    DecodedAudio music;
-    const bool needMusic = replay.empty() || video;
-    if (needMusic && !decodeOggFile(opt.music.c_str(), music))
-        return fail("cannot decode music file " + opt.music + " (missing, or not Ogg Vorbis)");
+    // The music is decoded as the show time moves on: for the analysis, and
+    // for the video's sound track, which loops it exactly as the analysis does.
+    MusicTimeline music;
+    if (!replaying || video) {
+        const int problem = music.open(opt.music.c_str());
+        if (problem != kBassOk) return fail("cannot play music file " + opt.music + ": " + musicFileProblem(problem));
+    }
 
     std::string ffmpeg;
     const char* container = video ? containerFormat(extensionOf(opt.output)) : nullptr;
@@ -74,8 +80,10 @@ int main(int argc, char** argv) {
 
     const int64_t kFrom = int64_t(std::ceil(opt.from * opt.fps - 1e-9));
     int64_t kTo = int64_t(std::ceil(opt.to * opt.fps - 1e-9));
-    if (!replay.empty() && kTo > int64_t(replay.size())) kTo = int64_t(replay.size());
+    if (replay.count() >= 0 && kTo > replay.count()) kTo = replay.count();
     if (kTo <= kFrom) return fail("nothing to write: the span holds no frame");
+    // Sound track frames up to show frame k.
+    const auto audioFrames = [&](int64_t k) { return k * kSampleRate / opt.fps; };
 
     // Outputs: files under a temporary name until the run succeeds, anything
     // else written in place.
@@ -89,18 +97,19 @@ int main(int argc, char** argv) {
         job.format = container;
         if (out.inPlace()) job.outputFd = out.fd();
         else job.output = out.writingPath();
-        job.music = opt.music;
         job.fps = opt.fps;
         job.width = opt.width;
         job.height = opt.height;
-        job.from = double(kFrom) / opt.fps;
+        job.preset = opt.preset;
+        job.crf = opt.crf;
         job.duration = double(kTo - kFrom) / opt.fps;
         if (!startVideo(job, pipe, error)) return fail(error);
     }
     if (hasSignalsOut && !signalsOut.open(opt.signalsOut, error)) return fail(error);
 
-    offlineUseMusic(replay.empty() ? &music : nullptr);
-    offlineReplay(replay.empty() ? nullptr : &replay[0]);
+    SignalsRecord rec;
+    offlineUseMusic(replaying ? nullptr : &music);
+    offlineReplay(replaying ? &rec : nullptr);
     offlineSetClock(0);
     loadAssets();
     MusicPlayer player;
@@ -108,6 +117,8 @@ int main(int argc, char** argv) {
     player.start();
 
     std::vector<uint32_t> surface(320 * 200, 0);  // row 199 is never drawn: it stays black
+    std::vector<float> sound;
+    int64_t soundSent = audioFrames(kFrom);
     FrameSignals signals;
     size_t nextDown = 0;
     std::vector<double> downs = opt.downAt;
@@ -116,12 +127,16 @@ int main(int argc, char** argv) {
     bool ok = true;
     std::string writeError;
 
-    for (int64_t k = 0; k < kTo && ok; ++k) {
+    int64_t k = 0;
+    for (; k < kTo && ok; ++k) {
         if (interruptRequested()) break;
-        const SignalsRecord* rec = replay.empty() ? nullptr : &replay[size_t(k)];
+        if (replaying) {
+            const int got = replay.next(rec, writeError);
+            if (got < 0) ok = false;
+            if (got <= 0) break;
+        }
         // The clock advances exactly 1000 / fps ms per frame (whole ms, as the show's clock).
-        const int32_t elapsed = rec ? rec->elapsed : int32_t(k * 1000 / opt.fps);
-        offlineReplay(rec);
+        const int32_t elapsed = replaying ? rec.elapsed : int32_t(k * 1000 / opt.fps);
         offlineSetClock(player.startTime + uint32_t(elapsed));
         player.readSignals(signals);
         renderFrame(surface.data(), signals);
@@ -129,7 +144,14 @@ int main(int argc, char** argv) {
         if (k >= kFrom) {
             const size_t bytes = surface.size() * 4;  // little-endian words on this machine
             if (video) {
-                ok = writeAll(pipe.fd, surface.data(), bytes);
+                // The sound runs half a second ahead: ffmpeg takes it in
+                // blocks and may want a whole one before the next picture.
+                const int64_t upTo = std::min(audioFrames(kTo), audioFrames(k + 1) + kSampleRate / 2);
+                const size_t n = size_t(upTo - soundSent);
+                sound.resize(n * 2);
+                music.copy(uint64_t(soundSent), n, sound.data());
+                soundSent = upTo;
+                ok = sendFrame(pipe, sound.data(), n, surface.data(), bytes);
                 if (!ok) writeError = "ffmpeg stopped taking frames";
             } else {
                 ok = out.write(surface.data(), bytes, writeError);
@@ -139,12 +161,12 @@ int main(int argc, char** argv) {
 
         // The key drain after this frame.
         uint32_t pressed = 0;
-        if (rec) {
-            pressed = rec->downs;
+        if (replaying) {
+            pressed = rec.downs;
         } else {
             while (nextDown < downs.size() && downs[nextDown] * 1000.0 <= elapsed) ++nextDown, ++pressed;
         }
-        for (uint32_t i = 0; i < pressed; ++i) stepCardSelector(signals);
+        pressDown(signals, pressed);
 
         if (hasSignalsOut && ok) {
             SignalsRecord r;
@@ -159,6 +181,10 @@ int main(int argc, char** argv) {
     }
     progress.finish();
     player.stop();
+    if (ok && k <= kFrom && !interruptRequested()) {
+        ok = false;
+        writeError = "nothing to write: the signals file ends before the span";
+    }
 
     if (video) {
         const bool encoded = finishVideo(pipe);

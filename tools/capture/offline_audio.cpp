@@ -5,12 +5,13 @@
 
 #include "bass/analysis.h"
 #include "bass/bass.h"
+#include "music_timeline.h"
 #include "signals_file.h"
 #include "win/win.h"
 
 namespace {
 
-const DecodedAudio* music = nullptr;
+MusicTimeline* music = nullptr;
 const SignalsRecord* replay = nullptr;
 uint32_t clockMs = 0;
 uint32_t playStartMs = 0;
@@ -18,16 +19,15 @@ bool playing = false;
 uint32_t lastLevelWord = 0;
 constexpr HSTREAM kStream = 1;
 
-// Frame position heard at the current clock; the stream loops (play flag 4).
-size_t heardFrame() {
+// Timeline frame heard at the current clock; the timeline loops the file.
+uint64_t heardFrame() {
     const uint64_t ms = uint32_t(clockMs - playStartMs);
-    const size_t frames = music->frames();
-    return frames == 0 ? 0 : size_t(ms * 441 / 10 % frames);
+    return ms * 441 / 10;
 }
 
 }  // namespace
 
-void offlineUseMusic(const DecodedAudio* m) { music = m; }
+void offlineUseMusic(MusicTimeline* m) { music = m; }
 void offlineReplay(const SignalsRecord* r) { replay = r; }
 void offlineSetClock(uint32_t ms) { clockMs = ms; }
 uint32_t offlineLastLevelWord() { return lastLevelWord; }
@@ -48,7 +48,12 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     auto* out = static_cast<float*>(buffer);
     if (handle != kStream || length != kBassFft2048) return 0xFFFFFFFFu;
     if (replay) std::memcpy(out, replay->spectrum, sizeof replay->spectrum);
-    else if (music && playing) analyseSpectrum(music->samples.data(), music->frames(), heardFrame(), out);
+    else if (music && playing) {
+        const float* data;
+        size_t frames, end;
+        music->window(heardFrame(), kSpectrumFrames, data, frames, end);
+        analyseSpectrum(data, frames, end, out);
+    }
     else std::memset(out, 0, 1024 * sizeof(float));
     return 1024 * sizeof(float);
 }
@@ -57,7 +62,10 @@ DWORD BASS_ChannelGetLevel(DWORD handle) {
     if (handle != kStream) return lastLevelWord = 0;
     if (replay) return lastLevelWord = replay->levelWord;
     if (!music || !playing) return lastLevelWord = 0;
-    return lastLevelWord = analyseLevel(music->samples.data(), music->frames(), heardFrame());
+    const float* data;
+    size_t frames, end;
+    music->window(heardFrame(), kLevelFrames, data, frames, end);
+    return lastLevelWord = analyseLevel(data, frames, end);
 }
 
 BOOL BASS_Stop() {

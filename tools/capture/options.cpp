@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,6 +15,8 @@ const char* const kCaptureUsage =
     "  --music FILE        music to play and analyse (default: kx52.ogg)\n"
     "  --fps N             frames per second (default: 60)\n"
     "  --size WxH          video size (default: 1280x960, the 4:3 picture)\n"
+    "  --preset NAME       x264 preset, ultrafast to veryslow (default: veryfast)\n"
+    "  --crf N             x264 quality 0 to 51, lower is better and larger (default: 20)\n"
     "  --from S, --to S    show time span written out, in seconds (default: 0 to 334)\n"
     "  --down-at S         press the Down arrow at show time S (repeatable)\n"
     "  --signals-out FILE  write the per-frame signals used\n"
@@ -68,6 +72,18 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
         else if (a == "--fps") {
             if (!value(v)) return false;
             if (!integer(v, 1, 1000, o.fps)) { error = "--fps wants a whole number from 1 to 1000, not '" + v + "'"; return false; }
+        } else if (a == "--crf") {
+            if (!value(v)) return false;
+            if (!integer(v, 0, 51, o.crf)) { error = "--crf wants a whole number from 0 to 51, not '" + v + "'"; return false; }
+        } else if (a == "--preset") {
+            if (!value(v)) return false;
+            static const char* const kPresets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                                   "medium",    "slow",      "slower",   "veryslow"};
+            if (std::find(std::begin(kPresets), std::end(kPresets), v) == std::end(kPresets)) {
+                error = "--preset wants one of x264's presets (ultrafast ... veryslow), not '" + v + "'";
+                return false;
+            }
+            o.preset = v;
         } else if (a == "--size") {
             if (!value(v)) return false;
             const auto x = v.find('x');

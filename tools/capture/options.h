@@ -11,6 +11,8 @@ struct CaptureOptions {
     double from = 0.0, to = 334.0;   // seconds of show time written out
     std::vector<double> downAt;      // show times at which Down is pressed
     std::string signalsOut, signalsIn, rawOut;
+    std::string preset = "veryfast";  // x264's speed against size
+    int crf = 20;                     // x264's quality: lower is better and larger
     bool help = false, version = false;
 };
 

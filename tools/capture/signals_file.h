@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 struct SignalsRecord {
     int32_t elapsed = 0;
@@ -17,6 +16,28 @@ struct SignalsRecord {
 constexpr size_t kSignalsRecordBytes = 4 + 4 + 4 * 1024 + 4;
 
 void encodeSignalsRecord(const SignalsRecord& r, uint8_t bytes[kSignalsRecordBytes]);
-// Reads a whole file; false with a reason if it is unreadable or its size is
-// not a whole number of records.
-bool readSignalsFile(const std::string& path, std::vector<SignalsRecord>& out, std::string& error);
+void decodeSignalsRecord(const uint8_t bytes[kSignalsRecordBytes], SignalsRecord& r);
+
+// Reads a signals file one record at a time, so any length costs the same
+// memory; a pipe or a device works as well as a file.
+class SignalsReader {
+public:
+    SignalsReader() = default;
+    ~SignalsReader();
+    SignalsReader(const SignalsReader&) = delete;
+    SignalsReader& operator=(const SignalsReader&) = delete;
+
+    // False with a reason if it cannot be read, or if it is a file whose
+    // size is not a whole number of records.
+    bool open(const std::string& path, std::string& error);
+    // The number of records when known in advance (a file), else -1.
+    int64_t count() const { return count_; }
+    // 1 and the next record; 0 at the end; -1 and a reason when the input
+    // fails or ends inside a record.
+    int next(SignalsRecord& r, std::string& error);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    int64_t count_ = -1;
+};

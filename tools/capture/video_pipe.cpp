@@ -1,10 +1,13 @@
 #include "video_pipe.h"
 
+#include "process.h"
 #include "scale_filter.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,13 +46,17 @@ bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
     std::vector<std::string> args = {
         job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
         // 0x00RRGGBB little-endian words are B, G, R, unused bytes.
+        "-probesize", "32768", "-analyzeduration", "0",
         "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", "320x200", "-r", std::to_string(job.fps), "-i", "pipe:0",
-        "-ss", std::to_string(job.from), "-t", std::to_string(job.duration), "-i", job.music,
+        // The sound track as the show hears it: 44,100 Hz stereo floats.
+        // The formats are given, so ffmpeg need not read far ahead to learn them.
+        "-probesize", "32768", "-analyzeduration", "0",
+        "-f", "f32le", "-ar", "44100", "-ac", "2", "-i", "pipe:3",
         "-map", "0:v", "-map", "1:a",
         "-vf", scaleFilter(320, 200, job.width, job.height) + ",setsar=1",
         "-pix_fmt", "yuv420p", "-t", std::to_string(job.duration)};
-    for (const char* a : {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-c:a", "aac", "-b:a", "192k"})
-        args.push_back(a);
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", job.preset, "-crf", std::to_string(job.crf),
+                             "-c:a", "aac", "-b:a", "192k"});
     // A target that cannot seek gets a movie written front to back.
     if (mp4Family) args.insert(args.end(), {"-movflags", job.output.empty() ? "frag_keyframe+empty_moov+default_base_moof" : "+faststart"});
     args.insert(args.end(), {"-f", job.format, job.output.empty() ? "pipe:1" : job.output});
@@ -58,25 +65,39 @@ bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    int fds[2];
+    int fds[2], sound[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        error = "cannot create a pipe to ffmpeg";
+        error = std::string("cannot create a pipe to ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(sound, O_CLOEXEC) != 0) {
+        error = std::string("cannot create a pipe to ffmpeg: ") + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_adddup2(&actions, sound[0], 3);
     if (job.output.empty()) posix_spawn_file_actions_adddup2(&actions, job.outputFd, 1);
     const int rc = posix_spawn(&pipe.pid, job.ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
+    close(sound[0]);
     if (rc != 0) {
         close(fds[1]);
-        error = "cannot start ffmpeg (" + job.ffmpeg + ")";
+        close(sound[1]);
+        error = "cannot start ffmpeg (" + job.ffmpeg + "): " + std::strerror(rc);
         return false;
     }
     pipe.fd = fds[1];
+    pipe.audioFd = sound[1];
+    fcntl(pipe.fd, F_SETFL, O_NONBLOCK);
+    // Room for a few frames, so the renderer runs on while ffmpeg encodes
+    // (the default pipe holds a quarter of one); best effort.
+    fcntl(pipe.fd, F_SETPIPE_SZ, 1 << 20);
+    fcntl(pipe.audioFd, F_SETFL, O_NONBLOCK);
     return true;
 }
 
@@ -85,6 +106,11 @@ bool writeAll(int fd, const void* data, size_t bytes) {
     while (bytes > 0) {
         const ssize_t n = write(fd, p, bytes);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd w{fd, POLLOUT, 0};
+            poll(&w, 1, -1);
+            continue;
+        }
         if (n <= 0) return false;
         p += n;
         bytes -= size_t(n);
@@ -92,9 +118,47 @@ bool writeAll(int fd, const void* data, size_t bytes) {
     return true;
 }
 
+// ffmpeg reads its two inputs in its own order (the first one alone while it
+// probes), so neither pipe may be waited on alone: the sound is queued, and
+// both pipes are fed as they have room until the picture is through.
+bool sendFrame(VideoPipe& pipe, const float* sound, size_t soundFrames, const void* picture, size_t bytes) {
+    const auto* s = reinterpret_cast<const char*>(sound);
+    pipe.pendingSound.insert(pipe.pendingSound.end(), s, s + soundFrames * 2 * sizeof(float));
+    auto p = static_cast<const char*>(picture);
+    while (bytes > 0) {
+        pollfd fds[2] = {{pipe.fd, POLLOUT, 0}, {pipe.audioFd, POLLOUT, 0}};
+        const bool sounding = pipe.soundAt < pipe.pendingSound.size();
+        if (poll(fds, sounding ? 2 : 1, -1) < 0) {
+            if (errno == EINTR && !interruptRequested()) continue;
+            return false;
+        }
+        if (sounding && fds[1].revents) {
+            const ssize_t n = write(pipe.audioFd, pipe.pendingSound.data() + pipe.soundAt, pipe.pendingSound.size() - pipe.soundAt);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n > 0) pipe.soundAt += size_t(n);
+            if (pipe.soundAt == pipe.pendingSound.size()) {
+                pipe.pendingSound.clear();
+                pipe.soundAt = 0;
+            }
+        }
+        if (fds[0].revents) {
+            const ssize_t n = write(pipe.fd, p, bytes);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n > 0) p += n, bytes -= size_t(n);
+        }
+    }
+    return true;
+}
+
 bool finishVideo(VideoPipe& pipe) {
     if (pipe.fd >= 0) close(pipe.fd);
-    pipe.fd = -1;
+    // The last of the sound, which ffmpeg reads now that the picture has ended.
+    if (pipe.audioFd >= 0)
+        writeAll(pipe.audioFd, pipe.pendingSound.data() + pipe.soundAt, pipe.pendingSound.size() - pipe.soundAt);
+    if (pipe.audioFd >= 0) close(pipe.audioFd);
+    pipe.fd = pipe.audioFd = -1;
+    pipe.pendingSound.clear();
+    pipe.soundAt = 0;
     if (pipe.pid < 0) return false;
     int status = 0;
     while (waitpid(pipe.pid, &status, 0) < 0 && errno == EINTR) {
