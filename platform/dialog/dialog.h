@@ -16,7 +16,9 @@ using BOOL = int;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using INT_PTR = intptr_t;
-using DLGPROC = BOOL (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog procedure's calling convention on Windows; nothing special here.
+#define CALLBACK
+using DLGPROC = BOOL(CALLBACK*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
