@@ -4,9 +4,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# kx52_install_deps [LIST...]: deps/*.txt, plus the given lists (paths from
+# the repository root) for builds that not every run needs.
 kx52_install_deps() {
-  local wanted missing=()
-  wanted=$(cat "$root"/deps/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+  local wanted missing=() extra=()
+  for f in "$@"; do extra+=("$root/$f"); done
+  wanted=$(cat "$root"/deps/*.txt "${extra[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
   for p in $wanted; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done

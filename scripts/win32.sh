@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The 32-bit Windows build and its tests. Installs what is missing
-# (deps/*.txt; wine32 with the i386 architecture), cross-builds the libraries
-# once into a cache outside the repository (scripts/win32_libs.sh), builds
+# (deps/*.txt and deps/optional/win32.txt, which ./test.sh does not need;
+# wine32 with the i386 architecture), cross-builds the libraries once into
+# a cache outside the repository (scripts/win32_libs.sh), builds
 # build-win32/ (kx52.exe, kx52-capture.exe, kx52-win32.zip), then runs the
 # tests labelled win32. With --build-only, stops after the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-kx52_install_deps
+kx52_install_deps deps/optional/win32.txt
 
 start=$(date +%s)
 prefix=$(scripts/win32_libs.sh)

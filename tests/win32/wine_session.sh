@@ -8,7 +8,7 @@ build_dir=${KX52_WIN32_BUILD:?}
 
 require_wine() {
     if ! command -v wine >/dev/null; then
-        echo "SKIP: wine is not installed (deps/win32.txt)"
+        echo "SKIP: wine is not installed (deps/optional/win32.txt)"
         exit 77
     fi
     # wine32's loader is a 32-bit program: the kernel must be able to run it.
