@@ -68,5 +68,11 @@ int openVorbisFile(const char* path, OggVorbis_File& vf) {
         ov_clear(&vf);
         return kBassErrorFormat;
     }
+    // After scanning a chain's links, vorbisfile 1.3.7 may be left at a later
+    // link (a short first link is skipped): start at the first sample.
+    if (ov_seekable(&vf) && ov_pcm_seek(&vf, 0) != 0) {
+        ov_clear(&vf);
+        return kBassErrorFileForm;
+    }
     return kBassOk;
 }

@@ -86,25 +86,25 @@ TEST(MusicFormats, EveryRateAndChannelCountDecodesTo44100StereoAtItsFrequency) {
 
 TEST(MusicFormats, ChainedLinksOfDifferentFormatsFollowOneAnother) {
     const std::string dir = makeTempDir();
-    // libvorbisfile 1.3.7 skips a first link much shorter than this.
-    const std::string a = makeSine(dir, {"a", 8000, 6, 5.0}), b = makeSine(dir, {"b", 96000, 1, 0.5});
+    // A short first link: vorbisfile's own scan of the chain once skipped it.
+    const std::string a = makeSine(dir, {"a", 8000, 6, 1.0}), b = makeSine(dir, {"b", 96000, 1, 0.5});
     const std::string chained = dir + "/chained.ogg";
     ASSERT_EQ(std::system(("cat " + a + " " + b + " > " + chained).c_str()), 0);
     int error = -1;
     const auto all = decodeAll(chained, error);
     ASSERT_EQ(error, kBassOk);
-    EXPECT_NEAR(double(all.size() / 2), 5.5 * 44100, 0.01 * 5.5 * 44100 + 128);
+    EXPECT_NEAR(double(all.size() / 2), 1.5 * 44100, 0.01 * 1.5 * 44100 + 128);
     // Both links are heard, at the same pitch.
-    EXPECT_NEAR(double(peakBin(all, size_t(2.0 * 44100))), double(kBin1k), 1.0);
-    EXPECT_NEAR(double(peakBin(all, size_t(5.4 * 44100))), double(kBin1k), 1.0);
+    EXPECT_NEAR(double(peakBin(all, size_t(0.9 * 44100))), double(kBin1k), 1.0);
+    EXPECT_NEAR(double(peakBin(all, size_t(1.45 * 44100))), double(kBin1k), 1.0);
 
     // A rewind starts the first link again with the same samples.
     MusicDecoder d;
     ASSERT_EQ(d.open(chained.c_str()), kBassOk);
-    std::vector<float> first(2 * 50000), again(2 * 50000);
-    ASSERT_EQ(d.read(first.data(), 50000), 50000u);
+    std::vector<float> first(2 * 30000), again(2 * 30000);
+    ASSERT_EQ(d.read(first.data(), 30000), 30000u);
     ASSERT_TRUE(d.rewind());
-    ASSERT_EQ(d.read(again.data(), 50000), 50000u);
+    ASSERT_EQ(d.read(again.data(), 30000), 30000u);
     EXPECT_EQ(first, again);
 }
 
