@@ -184,7 +184,6 @@ TEST_F(DecodeTest, RefusesEveryFileItCannotPlayInFull) {
     addSine(s, 93, 0.5f, 0.0, 1.0);
     const std::string good = dir + "/good.ogg";
     writeOggVorbis(good, s);
-    writeOggVorbis(dir + "/48k.ogg", s, 2, 48000);
     const auto size = std::filesystem::file_size(good);
     std::ifstream in(good, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -195,8 +194,8 @@ TEST_F(DecodeTest, RefusesEveryFileItCannotPlayInFull) {
 
     DecodedAudio audio;
     ASSERT_TRUE(decodeOggFile(good.c_str(), audio));
-    for (const char* name : {"missing.ogg", "empty.ogg", "cut-in-headers.ogg", "cut-in-audio.ogg", "garbage.ogg",
-                             "48k.ogg"}) {
+    // Other rates are resampled, not refused: the format tests cover them.
+    for (const char* name : {"missing.ogg", "empty.ogg", "cut-in-headers.ogg", "cut-in-audio.ogg", "garbage.ogg"}) {
         EXPECT_FALSE(decodeOggFile((dir + "/" + name).c_str(), audio)) << name;
         EXPECT_EQ(audio.frames(), 0u) << name;
     }
