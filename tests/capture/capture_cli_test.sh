@@ -23,6 +23,28 @@ expect "frame count" "$(probe -select_streams v -count_frames -show_entries stre
 dur=$(probe -show_entries format=duration)
 if awk -v d="$dur" 'BEGIN { exit !(d > 1.95 && d < 2.1) }'; then ok; else bad "duration $dur, wanted 2 s"; fi
 expect "no temporary file left" "$(ls -A "$tmp" | grep -c partial)" 0
+expect "colour tags" "$(probe -select_streams v -show_entries stream=pix_fmt,color_range,color_space,color_primaries)" \
+  "yuv420p tv bt709 bt709"
+
+# The video carries the rendered frames: a lossless encode at 4x4 blocks holds
+# each frame's BT.709 values, every sample within half a level.
+"$cap" --music "$music" --from 1 --to 1.25 --crf 0 --size 1280x800 "$tmp/exact.mkv"
+"$cap" --music "$music" --from 1 --to 1.25 --raw-out "$tmp/exact.raw"
+ffmpeg -v error -i "$tmp/exact.mkv" -fps_mode passthrough -f rawvideo -pix_fmt yuv420p "$tmp/exact.yuv"
+/usr/bin/python3 - "$tmp/exact.raw" "$tmp/exact.yuv" <<'PY' && ok || bad "the lossless video does not hold the rendered frames"
+import sys, numpy as np
+raw = np.fromfile(sys.argv[1], np.uint8).reshape(-1, 200, 320, 4)[..., :3].astype(float)
+yuv = np.fromfile(sys.argv[2], np.uint8).reshape(-1, 1280 * 800 * 3 // 2)
+assert len(raw) == len(yuv) == 15, (len(raw), len(yuv))
+b, g, r = raw[..., 0], raw[..., 1], raw[..., 2]
+l = 0.2126 * r + 0.7152 * g + 0.0722 * b
+want = [16 + l * 219 / 255, 128 + (b - l) * 112 / 255 / 0.9278, 128 + (r - l) * 112 / 255 / 0.7874]
+y = yuv[:, :1024000].reshape(-1, 800, 1280)[:, ::4, ::4]
+u = yuv[:, 1024000:1280000].reshape(-1, 400, 640)[:, ::2, ::2]
+v = yuv[:, 1280000:].reshape(-1, 400, 640)[:, ::2, ::2]
+for got, w in zip((y, u, v), want):
+    assert np.abs(got - w).max() < 0.51, np.abs(got - w).max()
+PY
 
 # Same input, same frames; and a recorded signals file replays to the same frames.
 "$cap" --music "$music" --to 1.5 --down-at 0.5 --raw-out "$tmp/a.raw" --signals-out "$tmp/a.sig"

@@ -15,6 +15,7 @@
 #include "bass/bass_errors.h"
 #include "bass/music_decoder.h"
 #include "down_presses.h"
+#include "frame_scaler.h"
 #include "music_timeline.h"
 #include "offline_audio.h"
 #include "options.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     player.start();
 
     std::vector<uint32_t> surface(320 * 200, 0);  // row 199 is never drawn: it stays black
+    FrameScaler scaler(320, 200, opt.width, opt.height);
+    std::vector<uint8_t> frame(video ? scaler.frameBytes() : 0);
     std::vector<float> sound;
     int64_t soundSent = audioFrames(kFrom);
     FrameSignals signals;
@@ -142,7 +145,6 @@ int main(int argc, char** argv) {
         renderFrame(surface.data(), signals);
 
         if (k >= kFrom) {
-            const size_t bytes = surface.size() * 4;  // little-endian words on this machine
             if (video) {
                 // The sound runs half a second ahead: ffmpeg takes it in
                 // blocks and may want a whole one before the next picture.
@@ -151,10 +153,11 @@ int main(int argc, char** argv) {
                 sound.resize(n * 2);
                 music.copy(uint64_t(soundSent), n, sound.data());
                 soundSent = upTo;
-                ok = sendFrame(pipe, sound.data(), n, surface.data(), bytes);
+                scaler.scale(surface.data(), frame.data());
+                ok = sendFrame(pipe, sound.data(), n, frame.data(), frame.size());
                 if (!ok) writeError = "ffmpeg stopped taking frames";
             } else {
-                ok = out.write(surface.data(), bytes, writeError);
+                ok = out.write(surface.data(), surface.size() * 4, writeError);  // little-endian words on this machine
             }
             progress.update(k - kFrom + 1);
         }

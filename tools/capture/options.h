@@ -11,8 +11,11 @@ struct CaptureOptions {
     double from = 0.0, to = 334.0;   // seconds of show time written out
     std::vector<double> downAt;      // show times at which Down is pressed
     std::string signalsOut, signalsIn, rawOut;
-    std::string preset = "veryfast";  // x264's speed against size
-    int crf = 20;                     // x264's quality: lower is better and larger
+    // The show's noisy, lit picture leaves x264 little to gain from slower
+    // presets: ultrafast at 24 is four times as fast as veryfast at 20, with
+    // files no larger (bench/capture/preset_study.sh).
+    std::string preset = "ultrafast";  // x264's speed against size
+    int crf = 24;                      // x264's quality: lower is better and larger
     bool help = false, version = false;
 };
 

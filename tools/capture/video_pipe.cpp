@@ -1,7 +1,6 @@
 #include "video_pipe.h"
 
 #include "process.h"
-#include "scale_filter.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,16 +44,17 @@ bool startVideo(const VideoJob& job, VideoPipe& pipe, std::string& error) {
     const bool mp4Family = job.format == "mp4" || job.format == "mov";
     std::vector<std::string> args = {
         job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        // 0x00RRGGBB little-endian words are B, G, R, unused bytes.
+        // Frames come scaled and converted (frame_scaler.h): ffmpeg only encodes.
         "-probesize", "32768", "-analyzeduration", "0",
-        "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", "320x200", "-r", std::to_string(job.fps), "-i", "pipe:0",
+        "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", std::to_string(job.width) + "x" + std::to_string(job.height),
+        "-r", std::to_string(job.fps), "-i", "pipe:0",
         // The sound track as the show hears it: 44,100 Hz stereo floats.
         // The formats are given, so ffmpeg need not read far ahead to learn them.
         "-probesize", "32768", "-analyzeduration", "0",
         "-f", "f32le", "-ar", "44100", "-ac", "2", "-i", "pipe:3",
         "-map", "0:v", "-map", "1:a",
-        "-vf", scaleFilter(320, 200, job.width, job.height) + ",setsar=1",
-        "-pix_fmt", "yuv420p", "-t", std::to_string(job.duration)};
+        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+        "-t", std::to_string(job.duration)};
     args.insert(args.end(), {"-c:v", "libx264", "-preset", job.preset, "-crf", std::to_string(job.crf),
                              "-c:a", "aac", "-b:a", "192k"});
     // A target that cannot seek gets a movie written front to back.

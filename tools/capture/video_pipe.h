@@ -14,8 +14,8 @@ struct VideoJob {
     int outputFd = -1;
     std::string format;  // ffmpeg's name of the container
     int fps = 60, width = 1280, height = 960;
-    std::string preset = "veryfast";
-    int crf = 20;
+    std::string preset = "ultrafast";
+    int crf = 24;
     double duration = 0;  // seconds
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+// The picture (0x00RRGGBB words) as one yuv420p frame of the video's size,
+// ready for the encoder, so ffmpeg only encodes. Every output pixel averages
+// the picture area it covers: at whole multiples each picture pixel becomes an
+// equal block (nearest-neighbour), and at other sizes every row and column
+// still gets its share, with one soft pixel where a block edge falls inside
+// an output pixel. Colours are BT.709, limited range, as the video is tagged.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The picture pixels one output pixel covers along one axis, with weights.
+struct AxisTaps {
+    std::vector<int> first;     // first picture pixel of output pixel j
+    std::vector<int> count;     // how many
+    std::vector<float> weight;  // taps of output pixel j start at j * stride
+    int stride = 0;
+};
+
+AxisTaps axisTaps(int pictureLength, int outputLength);
+
+class FrameScaler {
+public:
+    FrameScaler(int pictureW, int pictureH, int frameW, int frameH);
+    // Y plane, then U and V at half size in each direction.
+    size_t frameBytes() const { return size_t(w_) * h_ + 2 * size_t(w_ / 2) * (h_ / 2); }
+    void scale(const uint32_t* picture, uint8_t* frame);
+
+private:
+    void plane(const float* source, int outW, int outH, const AxisTaps& across, const AxisTaps& down, uint8_t* out);
+
+    int pw_, ph_, w_, h_;
+    AxisTaps lumaAcross_, lumaDown_, chromaAcross_, chromaDown_;
+    std::vector<float> y_, u_, v_;  // the picture's planes at its own size
+    std::vector<float> rows_;       // picture rows spread across the output width
+    std::vector<float> sum_;        // one output row being summed
+};
