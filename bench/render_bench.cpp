@@ -82,7 +82,7 @@ void registerAll() {
         {"captionBand", [](Show& s, const FrameSignals& f) { captionBand(s.out.data(), f, tintWord(f.spectrum)); }},
     };
     for (const Stage& stage : stages)
-        for (RenderPath path : {RenderPath::reference, RenderPath::sse2, RenderPath::avx2}) {
+        for (RenderPath path : kRenderPaths) {
             if (!renderPathRuns(path)) continue;
             const std::string name = std::string(stage.name) + "/" + renderPathName(path);
             auto run = stage.run;

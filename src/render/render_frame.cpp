@@ -30,9 +30,10 @@ Choice& choice() {
 bool renderPathRuns(RenderPath path) { return stagesOf(path) != nullptr; }
 
 RenderPath bestRenderPath() {
-    if (renderPathRuns(RenderPath::avx2)) return RenderPath::avx2;
-    if (renderPathRuns(RenderPath::sse2)) return RenderPath::sse2;
-    return RenderPath::reference;
+    RenderPath best = RenderPath::reference;
+    for (RenderPath p : kRenderPaths)
+        if (renderPathRuns(p)) best = p;
+    return best;
 }
 
 bool useRenderPath(RenderPath path) {
@@ -50,6 +51,7 @@ const char* renderPathName(RenderPath path) {
         case RenderPath::reference: return "reference";
         case RenderPath::sse2: return "sse2";
         case RenderPath::avx2: return "avx2";
+        case RenderPath::avx512: return "avx512";
     }
     return "?";
 }

@@ -82,8 +82,8 @@ struct Differential : ::testing::Test {
 
     void SetUp() override {
         std::fill(planeBank, planeBank + bank::kSize, 0);
-        for (RenderPath p : {RenderPath::sse2, RenderPath::avx2})
-            if (renderPathRuns(p)) fast.push_back(p);
+        for (RenderPath p : kRenderPaths)
+            if (p != RenderPath::reference && renderPathRuns(p)) fast.push_back(p);
         if (fast.empty()) GTEST_SKIP() << "no fast path runs on this CPU";
     }
     void TearDown() override { useRenderPath(bestRenderPath()); }

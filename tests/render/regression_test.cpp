@@ -98,7 +98,7 @@ TEST_P(Regression, FramesMatchRecordedHashes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Regression,
-                         ::testing::Values(RenderPath::reference, RenderPath::sse2, RenderPath::avx2),
+                         ::testing::ValuesIn(kRenderPaths),
                          [](const auto& info) { return std::string(renderPathName(info.param)); });
 
 }  // namespace
