@@ -2,24 +2,33 @@
 
 #include <algorithm>
 
+namespace {
+
+template <int k>
+void repeat(const float* in, int n, float* out) {
+    for (int x = 0; x < n; ++x)
+        for (int j = 0; j < k; ++j) out[x * k + j] = in[x];
+}
+
+}  // namespace
+
 AxisTaps axisTaps(int pictureLength, int outputLength) {
     // In units of 1 / (pictureLength * outputLength): output pixel j spans
     // [j * n, (j + 1) * n) and picture pixel i spans [i * F, (i + 1) * F), so
     // the overlaps are exact integers and the weights sum to one.
     const long n = pictureLength, F = outputLength;
     AxisTaps t;
-    t.stride = int((n + F - 1) / F) + 1;
-    t.first.resize(size_t(F));
-    t.count.resize(size_t(F));
-    t.weight.assign(size_t(F) * size_t(t.stride), 0.0f);
+    t.taps = int((n + F - 1) / F) + 1;  // an output pixel n / F long meets at most this many
+    t.index.resize(size_t(F) * size_t(t.taps));
+    t.weight.assign(t.index.size(), 0.0f);
     for (long j = 0; j < F; ++j) {
         const long lo = j * n, hi = (j + 1) * n;
         const long first = lo / F, last = (hi - 1) / F;
-        t.first[size_t(j)] = int(first);
-        t.count[size_t(j)] = int(last - first + 1);
-        for (long i = first; i <= last; ++i) {
-            const long overlap = std::min(hi, (i + 1) * F) - std::max(lo, i * F);
-            t.weight[size_t(j * t.stride + (i - first))] = float(double(overlap) / double(n));
+        for (long k = 0; k < t.taps; ++k) {
+            const size_t at = size_t(j * t.taps + k);
+            const long i = std::min(first + k, n - 1);
+            t.index[at] = int(i);
+            if (first + k <= last) t.weight[at] = float(double(std::min(hi, (i + 1) * F) - std::max(lo, i * F)) / double(n));
         }
     }
     return t;
@@ -38,6 +47,7 @@ FrameScaler::FrameScaler(int pictureW, int pictureH, int frameW, int frameH)
       u_(y_.size()),
       v_(y_.size()),
       rows_(size_t(pictureH) * frameW),
+      wholeRows_(rows_.size()),
       sum_(size_t(frameW)) {}
 
 void FrameScaler::scale(const uint32_t* picture, uint8_t* frame) {
@@ -59,28 +69,50 @@ void FrameScaler::scale(const uint32_t* picture, uint8_t* frame) {
 }
 
 void FrameScaler::plane(const float* source, int outW, int outH, const AxisTaps& across, const AxisTaps& down, uint8_t* out) {
+    // Across each picture row, then down: the picture has fewer rows than the frame.
+    const int block = outW % pw_ == 0 ? outW / pw_ : 0;
     for (int y = 0; y < ph_; ++y) {
         const float* const in = source + size_t(y) * pw_;
         float* const row = rows_.data() + size_t(y) * outW;
-        for (int x = 0; x < outW; ++x) {
-            const float* const w = across.weight.data() + size_t(x) * across.stride;
-            const float* const p = in + across.first[size_t(x)];
-            float sum = 0.0f;
-            for (int k = 0; k < across.count[size_t(x)]; ++k) sum += w[k] * p[k];
-            row[x] = sum;
+        uint8_t* const whole = wholeRows_.data() + size_t(y) * outW;
+        if (block == 4) {  // whole multiples: each pixel repeated; 4 and 2 are the default's
+            repeat<4>(in, pw_, row);
+        } else if (block == 2) {
+            repeat<2>(in, pw_, row);
+        } else if (block > 0) {
+            for (int x = 0; x < pw_; ++x) std::fill(row + x * block, row + (x + 1) * block, in[x]);
+        } else if (across.taps == 2) {  // any other enlargement
+            for (int x = 0; x < outW; ++x)
+                row[x] = across.weight[2 * x] * in[across.index[2 * x]] + across.weight[2 * x + 1] * in[across.index[2 * x + 1]];
+        } else {
+            for (int x = 0; x < outW; ++x) {
+                float s = 0.0f;
+                for (int k = 0; k < across.taps; ++k) s += across.weight[x * across.taps + k] * in[across.index[x * across.taps + k]];
+                row[x] = s;
+            }
         }
-    }
-    float* const sum = sum_.data();
-    for (int y = 0; y < outH; ++y) {
-        const float* const w = down.weight.data() + size_t(y) * down.stride;
-        const float* const first = rows_.data() + size_t(down.first[size_t(y)]) * outW;
-        std::fill(sum, sum + outW, 0.0f);
-        for (int k = 0; k < down.count[size_t(y)]; ++k) {
-            const float* const row = first + size_t(k) * outW;
-            for (int x = 0; x < outW; ++x) sum[x] += w[k] * row[x];
-        }
-        uint8_t* const o = out + size_t(y) * outW;
         // Averages of values in [16, 240] stay there: rounding needs no clamp.
-        for (int x = 0; x < outW; ++x) o[x] = uint8_t(sum[x] + 0.5f);
+        for (int x = 0; x < outW; ++x) whole[x] = uint8_t(int(row[x] + 0.5f));
+    }
+    for (int y = 0; y < outH; ++y) {
+        uint8_t* const o = out + size_t(y) * outW;
+        const float* const w = down.weight.data() + size_t(y) * down.taps;
+        const int* const index = down.index.data() + size_t(y) * down.taps;
+        if (w[0] == 1.0f) {  // inside one picture row, as most output rows are
+            std::copy_n(wholeRows_.data() + size_t(index[0]) * outW, outW, o);
+        } else if (down.taps == 2) {
+            const float* const a = rows_.data() + size_t(index[0]) * outW;
+            const float* const b = rows_.data() + size_t(index[1]) * outW;
+            const float wa = w[0], wb = w[1];
+            for (int x = 0; x < outW; ++x) o[x] = uint8_t(int(wa * a[x] + wb * b[x] + 0.5f));
+        } else {
+            float* const sum = sum_.data();
+            std::fill(sum, sum + outW, 0.0f);
+            for (int k = 0; k < down.taps; ++k) {
+                const float* const row = rows_.data() + size_t(index[k]) * outW;
+                for (int x = 0; x < outW; ++x) sum[x] += w[k] * row[x];
+            }
+            for (int x = 0; x < outW; ++x) o[x] = uint8_t(int(sum[x] + 0.5f));
+        }
     }
 }

@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-// The picture pixels one output pixel covers along one axis, with weights.
+// The picture pixels output pixel j covers along one axis: taps j * taps to
+// j * taps + taps - 1, each a picture pixel and its weight (unused taps weigh
+// 0 and name a pixel inside the picture).
 struct AxisTaps {
-    std::vector<int> first;     // first picture pixel of output pixel j
-    std::vector<int> count;     // how many
-    std::vector<float> weight;  // taps of output pixel j start at j * stride
-    int stride = 0;
+    int taps = 0;
+    std::vector<int> index;
+    std::vector<float> weight;
 };
 
 AxisTaps axisTaps(int pictureLength, int outputLength);
@@ -33,5 +34,6 @@ private:
     AxisTaps lumaAcross_, lumaDown_, chromaAcross_, chromaDown_;
     std::vector<float> y_, u_, v_;  // the picture's planes at its own size
     std::vector<float> rows_;       // picture rows spread across the output width
+    std::vector<uint8_t> wholeRows_;  // the same, rounded: output rows inside one picture row
     std::vector<float> sum_;        // one output row being summed
 };
