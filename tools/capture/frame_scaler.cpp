@@ -10,8 +10,6 @@ void repeat(const float* in, int n, float* out) {
         for (int j = 0; j < k; ++j) out[x * k + j] = in[x];
 }
 
-}  // namespace
-
 AxisTaps axisTaps(int pictureLength, int outputLength) {
     // In units of 1 / (pictureLength * outputLength): output pixel j spans
     // [j * n, (j + 1) * n) and picture pixel i spans [i * F, (i + 1) * F), so
@@ -33,6 +31,8 @@ AxisTaps axisTaps(int pictureLength, int outputLength) {
     }
     return t;
 }
+
+}  // namespace
 
 FrameScaler::FrameScaler(int pictureW, int pictureH, int frameW, int frameH)
     : pw_(pictureW),
@@ -81,9 +81,6 @@ void FrameScaler::plane(const float* source, int outW, int outH, const AxisTaps&
             repeat<2>(in, pw_, row);
         } else if (block > 0) {
             for (int x = 0; x < pw_; ++x) std::fill(row + x * block, row + (x + 1) * block, in[x]);
-        } else if (across.taps == 2) {  // any other enlargement
-            for (int x = 0; x < outW; ++x)
-                row[x] = across.weight[2 * x] * in[across.index[2 * x]] + across.weight[2 * x + 1] * in[across.index[2 * x + 1]];
         } else {
             for (int x = 0; x < outW; ++x) {
                 float s = 0.0f;
@@ -100,7 +97,7 @@ void FrameScaler::plane(const float* source, int outW, int outH, const AxisTaps&
         const int* const index = down.index.data() + size_t(y) * down.taps;
         if (w[0] == 1.0f) {  // inside one picture row, as most output rows are
             std::copy_n(wholeRows_.data() + size_t(index[0]) * outW, outW, o);
-        } else if (down.taps == 2) {
+        } else if (down.taps == 2) {  // the rest of any enlargement, in one pass
             const float* const a = rows_.data() + size_t(index[0]) * outW;
             const float* const b = rows_.data() + size_t(index[1]) * outW;
             const float wa = w[0], wb = w[1];

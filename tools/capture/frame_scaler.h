@@ -18,8 +18,6 @@ struct AxisTaps {
     std::vector<float> weight;
 };
 
-AxisTaps axisTaps(int pictureLength, int outputLength);
-
 class FrameScaler {
 public:
     FrameScaler(int pictureW, int pictureH, int frameW, int frameH);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,9 @@ int main(int argc, char** argv) {
     player.start();
 
     std::vector<uint32_t> surface(320 * 200, 0);  // row 199 is never drawn: it stays black
-    FrameScaler scaler(320, 200, opt.width, opt.height);
-    std::vector<uint8_t> frame(video ? scaler.frameBytes() : 0);
+    std::optional<FrameScaler> scaler;  // raw frames go out unscaled
+    if (video) scaler.emplace(320, 200, opt.width, opt.height);
+    std::vector<uint8_t> frame(video ? scaler->frameBytes() : 0);
     std::vector<float> sound;
     int64_t soundSent = audioFrames(kFrom);
     FrameSignals signals;
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
                 sound.resize(n * 2);
                 music.copy(uint64_t(soundSent), n, sound.data());
                 soundSent = upTo;
-                scaler.scale(surface.data(), frame.data());
+                scaler->scale(surface.data(), frame.data());
                 ok = sendFrame(pipe, sound.data(), n, frame.data(), frame.size());
                 if (!ok) writeError = "ffmpeg stopped taking frames";
             } else {
