@@ -294,14 +294,24 @@ struct Painter {
           tint(static_cast<uint32_t>(tintWord)),
           s6(sig.spectrum[6]) {}
 
-    void composeRow(int32_t y) {
-        const int32_t* const window = ribbon + 3200 * (y + 1) + blink;
+    // Composition row y, or with `band` the caption band's: the band reads
+    // ribbon row y (not y + 1) and card 1, and weighs each pixel by its strip.
+    template <bool band>
+    void paintRow(int32_t y) {
+        const int32_t* const window = ribbon + 3200 * (band ? y : y + 1) + blink;
+        const int32_t* const mask = band ? card1 : card;
         const int32_t row = 320 * y;
         if constexpr (V::kScalarDoubles) {
             for (int32_t x = 0; x < 320; ++x) {
                 const int32_t i = row + x;
-                const uint32_t m = kx::mul32(kx::mul32(static_cast<uint32_t>(window[x]), ribbonB), static_cast<uint32_t>(card[i]));
-                const uint32_t v = low32Small((kx::u(m) * 6e-8) * kx::u(layer2[i]));  // z < 2^41, as below
+                const uint32_t m = kx::mul32(kx::mul32(static_cast<uint32_t>(window[x]), ribbonB), static_cast<uint32_t>(mask[i]));
+                uint32_t v;
+                if constexpr (band) {
+                    const double e = (1.1 - static_cast<double>(static_cast<uint32_t>(strip[i]) / 255u)) * 5.0;
+                    v = kx::low32(((kx::u(m) * 6e-8) * e) * kx::u(layer2[i]));
+                } else {
+                    v = low32Small((kx::u(m) * 6e-8) * kx::u(layer2[i]));  // z < 2^41, as below
+                }
                 layer7[i] = static_cast<int32_t>(v);
                 output[i] = colourWordOne<checkedColour>(v, tint, s6);
             }
@@ -312,44 +322,26 @@ struct Painter {
         const auto bin6 = V::set1(s6);
         for (int32_t x = 0; x < 320; x += 4) {
             const int32_t i = row + x;
-            const __m128i m = V::mullo(V::mullo(load4(window + x), B), load4(card + i));
-            const auto z = V::mul(V::mul(V::fromU32(m), V::set1(6e-8)), V::fromU32(load4(layer2 + i)));
-            const __m128i v = V::low32Near(z);  // u(m) * 6e-8 < 258 and u(entry) < 2^32: z < 2^41
+            const __m128i m = V::mullo(V::mullo(load4(window + x), B), load4(mask + i));
+            __m128i v;
+            if constexpr (band) {
+                // s / 255 for s < 2^32: a quotient that is not whole lies 1/255 or more from
+                // the next integer, far beyond its rounding error, so it truncates to s / 255.
+                const __m128i q = V::trunc32(V::div(V::fromU32(load4(strip + i)), V::set1(255.0)));
+                const auto e = V::mul(V::sub(V::set1(1.1), V::fromS32(q)), V::set1(5.0));
+                const auto z = V::mul(V::mul(V::mul(V::fromU32(m), V::set1(6e-8)), e), V::fromU32(load4(layer2 + i)));
+                v = low32<V>(z);  // strip entries above 255 would make e large
+            } else {
+                const auto z = V::mul(V::mul(V::fromU32(m), V::set1(6e-8)), V::fromU32(load4(layer2 + i)));
+                v = V::low32Near(z);  // u(m) * 6e-8 < 258 and u(entry) < 2^32: z < 2^41
+            }
             store4(layer7 + i, v);
             store4(output + i, colourWords<V, checkedColour>(v, tint4, bin6));
         }
     }
 
-    void bandRow(int32_t y) {
-        const int32_t* const window = ribbon + 3200 * y + blink;
-        const int32_t row = 320 * y;
-        if constexpr (V::kScalarDoubles) {
-            for (int32_t x = 0; x < 320; ++x) {
-                const int32_t i = row + x;
-                const uint32_t m = kx::mul32(kx::mul32(static_cast<uint32_t>(window[x]), ribbonB), static_cast<uint32_t>(card1[i]));
-                const double e = (1.1 - static_cast<double>(static_cast<uint32_t>(strip[i]) / 255u)) * 5.0;
-                const uint32_t v = kx::low32(((kx::u(m) * 6e-8) * e) * kx::u(layer2[i]));
-                layer7[i] = static_cast<int32_t>(v);
-                output[i] = colourWordOne<checkedColour>(v, tint, s6);
-            }
-            return;
-        }
-        const __m128i B = _mm_set1_epi32(static_cast<int32_t>(ribbonB));
-        const __m128i tint4 = _mm_set1_epi32(static_cast<int32_t>(tint));
-        const auto bin6 = V::set1(s6);
-        for (int32_t x = 0; x < 320; x += 4) {
-            const int32_t i = row + x;
-            const __m128i m = V::mullo(V::mullo(load4(window + x), B), load4(card1 + i));
-            // s / 255 for s < 2^32: a quotient that is not whole lies 1/255 or more from
-            // the next integer, far beyond its rounding error, so it truncates to s / 255.
-            const __m128i q = V::trunc32(V::div(V::fromU32(load4(strip + i)), V::set1(255.0)));
-            const auto e = V::mul(V::sub(V::set1(1.1), V::fromS32(q)), V::set1(5.0));
-            const auto z = V::mul(V::mul(V::mul(V::fromU32(m), V::set1(6e-8)), e), V::fromU32(load4(layer2 + i)));
-            const __m128i v = low32<V>(z);  // strip entries above 255 would make e large
-            store4(layer7 + i, v);
-            store4(output + i, colourWords<V, checkedColour>(v, tint4, bin6));
-        }
-    }
+    void composeRow(int32_t y) { paintRow<false>(y); }
+    void bandRow(int32_t y) { paintRow<true>(y); }
 
     void composeRows() {
         for (int32_t y = 198; y >= 29; --y) composeRow(y);
