@@ -57,6 +57,12 @@ void setLevel(FrameSignals& s, int32_t level, Rng& g) {
     s.mixVariant = g.chance(50) ? 4 : 0;
 }
 
+// Any card and caption strip.
+void anySelectors(FrameSignals& s, Rng& g) {
+    s.cardSelector = int32_t(g.below(5));
+    s.stripIndex = int32_t(g.below(38));
+}
+
 void showLikeSpectrum(FrameSignals& s, Rng& g, int frame) {
     for (int i = 0; i < 1024; ++i)
         s.spectrum[i] = float(std::fabs(std::sin(frame * 0.05 + i * 0.37)) * (i < 200 ? 0.8 : 0.3) * (g.below(1000) / 700.0));
@@ -158,8 +164,7 @@ TEST_F(Differential, LevelsUpTo450AndEverySelector) {
         s.blinkOffset = g.chance(50) ? 2048 : 0;
         showLikeSpectrum(s, g, n);
         setLevel(s, n < 451 ? n : int32_t(g.below(451)), g);
-        s.cardSelector = int32_t(g.below(5));
-        s.stripIndex = int32_t(g.below(38));
+        anySelectors(s, g);
         ASSERT_TRUE(frame(s, n));
     }
 }
@@ -177,8 +182,7 @@ TEST_F(Differential, TimesWhenTheGlowCornersReachGapE) {
         s.blinkOffset = s.elapsedTime & 2048;
         showLikeSpectrum(s, g, n);
         setLevel(s, int32_t(g.below(451)), g);
-        s.cardSelector = int32_t(g.below(5));
-        s.stripIndex = int32_t(g.below(38));
+        anySelectors(s, g);
         ASSERT_TRUE(frame(s, n));
     }
 }
@@ -194,8 +198,7 @@ TEST_F(Differential, ElapsedTimesAcrossTheWholeRange) {
         s.blinkOffset = s.elapsedTime & 2048;
         showLikeSpectrum(s, g, n);
         setLevel(s, int32_t(g.below(451)), g);
-        s.cardSelector = int32_t(g.below(5));
-        s.stripIndex = int32_t(g.below(38));
+        anySelectors(s, g);
         ASSERT_TRUE(frame(s, n));
     }
 }
@@ -216,8 +219,7 @@ TEST_F(Differential, ExtremeSignalsAndArt) {
         setLevel(s, int32_t(g.below(451)), g);
         if (g.chance(25)) s.levelScale = extremeValue(g);
         if (g.chance(10)) s.doubledLevel = g.chance(50) ? 902 + int32_t(g.below(5000)) : -1 - int32_t(g.below(100));
-        s.cardSelector = int32_t(g.below(5));
-        s.stripIndex = int32_t(g.below(38));
+        anySelectors(s, g);
         ASSERT_TRUE(frame(s, n));
     }
 }
