@@ -6,10 +6,7 @@ set -u
 cap=$1 music=$2 version=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-passed=0 failed=0
-ok() { passed=$((passed + 1)); }
-bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
-expect() { if [ "$2" = "$3" ]; then ok; else bad "$1: expected '$3', got '$2'"; fi; }
+source "$(dirname "$0")/checks.sh"
 
 # A two-second capture: one video and one audio stream, 1280x960, 120 frames, 2 s.
 "$cap" --music "$music" --to 2 "$tmp/two.mp4" 2>"$tmp/err"
@@ -83,5 +80,4 @@ refuse "no output" "$tmp/x.mp4" "$cap" --music "$music"
 
 expect "--version" "$("$cap" --version)" "kx52-capture $version"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report

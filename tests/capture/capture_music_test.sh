@@ -10,10 +10,7 @@ set -u
 cap=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-passed=0 failed=0
-ok() { passed=$((passed + 1)); }
-bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
-expect() { if [ "$2" = "$3" ]; then ok; else bad "$1: expected '$3', got '$2'"; fi; }
+source "$(dirname "$0")/checks.sh"
 # The level word of signals record N (little-endian, bytes 4..7 of 4108).
 level_of() { od -An -tu4 -j $(($2 * 4108 + 4)) -N4 "$1" | tr -d ' '; }
 
@@ -72,5 +69,4 @@ timeout 30 "$cap" --signals-in /dev/zero --to 0.5 --raw-out "$tmp/z.raw" 2>"$tmp
 expect "signals from /dev/zero: exit code ($(cat "$tmp/err"))" $? 0
 expect "signals from /dev/zero: frames" "$(stat -c %s "$tmp/z.raw" 2>/dev/null)" $((30 * 256000))
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report

@@ -13,10 +13,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-passed=0 failed=0
-ok() { passed=$((passed + 1)); }
-bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
-expect() { if [ "$2" = "$3" ]; then ok; else bad "$1: expected '$3', got '$2'"; fi; }
+source "$(dirname "$0")/checks.sh"
 frame=256000
 partials() { find "$1" -maxdepth 1 -name '.*.partial-*' | wc -l; }
 
@@ -128,5 +125,4 @@ rm -f "$tmp/.live.raw.partial-$$"
 expect "OUTPUT after --: exit code ($(cat "$tmp/err"))" $? 0
 [ -s "$tmp/-dash.mp4" ] && ok || bad "no video written under -dash.mp4"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report

@@ -1,0 +1,10 @@
+# Counted checks for the capture's shell tests: source it, check, then end
+# with `report`, whose status is the test's.
+passed=0 failed=0
+ok() { passed=$((passed + 1)); }
+bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
+expect() { if [ "$2" = "$3" ]; then ok; else bad "$1: expected '$3', got '$2'"; fi; }
+report() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
