@@ -11,9 +11,9 @@ struct CaptureOptions {
     double from = 0.0, to = 334.0;   // seconds of show time written out
     std::vector<double> downAt;      // show times at which Down is pressed
     std::string signalsOut, signalsIn, rawOut;
-    // The show's noisy, lit picture leaves x264 little to gain from slower
-    // presets: ultrafast at 24 is four times as fast as veryfast at 20, with
-    // files no larger (bench/capture/preset_study.sh).
+    // The show's noisy, lit picture is slow to encode at any preset: ultrafast
+    // at 24 is four times as fast as veryfast at 20, with files no larger and
+    // about 2 dB less PSNR (the whole show timed, and bench/capture/preset_study.sh).
     std::string preset = "ultrafast";  // x264's speed against size
     int crf = 24;                      // x264's quality: lower is better and larger
     bool help = false, version = false;
