@@ -2,8 +2,7 @@
 # kx52-capture's peak memory and speed, measured with /usr/bin/time -v.
 # usage: bench/capture/capture_bench.sh CAPTURE MUSIC [memory|speed|all]
 #   memory: a whole-show video, an hour of music with --to 3, and an endless
-#           signals stream; the peak resident size of the largest process
-#           (the capture or its ffmpeg) for each
+#           signals stream; the capture's peak resident size for each
 #   speed:  the whole show at the defaults beside the render alone (raw frames
 #           through a pipe), wall time and the times real time
 # Needs sox and oggenc for the hour of music (made once, kept in $KX52_BENCH_DIR).

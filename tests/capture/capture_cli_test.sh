@@ -19,6 +19,7 @@ expect "audio codec" "$(probe -select_streams a -show_entries stream=codec_name)
 expect "frame count" "$(probe -select_streams v -count_frames -show_entries stream=nb_read_frames)" "120"
 dur=$(probe -show_entries format=duration)
 if awk -v d="$dur" 'BEGIN { exit !(d > 1.95 && d < 2.1) }'; then ok; else bad "duration $dur, wanted 2 s"; fi
+expect "video length, its last frame included" "$(probe -select_streams v -show_entries stream=duration)" "2.000000"
 expect "no temporary file left" "$(ls -A "$tmp" | grep -c partial)" 0
 expect "colour tags" "$(probe -select_streams v -show_entries stream=pix_fmt,color_range,color_space,color_primaries)" \
   "yuv420p tv bt709 bt709"
@@ -69,7 +70,6 @@ printf 'not vorbis at all' >"$tmp/garbage.ogg"
 head -c 100 /dev/zero >"$tmp/short.sig"
 refuse "missing music" "$tmp/x.mp4" "$cap" --music "$tmp/none.ogg" --to 1 "$tmp/x.mp4"
 refuse "undecodable music" "$tmp/x.mp4" "$cap" --music "$tmp/garbage.ogg" --to 1 "$tmp/x.mp4"
-refuse "ffmpeg missing" "$tmp/x.mp4" env PATH=/nonexistent "$cap" --music "$music" --to 1 "$tmp/x.mp4"
 refuse "unwritable output" "$tmp/no/such/dir/x.mp4" "$cap" --music "$music" --to 1 "$tmp/no/such/dir/x.mp4"
 refuse "signals file of a partial record" "$tmp/x.raw" "$cap" --signals-in "$tmp/short.sig" --raw-out "$tmp/x.raw"
 refuse "unknown option" "$tmp/x.mp4" "$cap" --bogus "$tmp/x.mp4"
@@ -77,6 +77,15 @@ refuse "bad fps" "$tmp/x.mp4" "$cap" --fps sixty "$tmp/x.mp4"
 refuse "odd size" "$tmp/x.mp4" "$cap" --size 13x7 "$tmp/x.mp4"
 refuse "empty span" "$tmp/x.mp4" "$cap" --from 3 --to 2 "$tmp/x.mp4"
 refuse "no output" "$tmp/x.mp4" "$cap" --music "$music"
+
+# The video is made in the process: no ffmpeg program is needed, and a file
+# name is only ever a file's name, even one that reads like a protocol.
+mkdir -p "$tmp/in/pipe:1"
+(cd "$tmp/in" && env PATH=/nonexistent "$cap" --music "$music" --to 0.2 pipe:1/v.mp4 >"$tmp/stdout" 2>"$tmp/err")
+expect "no ffmpeg on PATH, a protocol-like folder: exit code ($(cat "$tmp/err"))" $? 0
+expect "the video is in that folder" "$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames \
+  -of default=noprint_wrappers=1:nokey=1 "$tmp/in/pipe:1/v.mp4")" 12
+expect "nothing went to standard output" "$(stat -c %s "$tmp/stdout")" 0
 
 expect "--version" "$("$cap" --version)" "kx52-capture $version"
 

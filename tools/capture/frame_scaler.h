@@ -1,7 +1,7 @@
 #pragma once
 // The picture (0x00RRGGBB words) as one yuv420p frame of the video's size,
-// ready for the encoder, so ffmpeg only encodes. Every output pixel averages
-// the picture area it covers: at whole multiples each picture pixel becomes an
+// ready for the encoder. Every output pixel averages the picture area it
+// covers: at whole multiples each picture pixel becomes an
 // equal block (nearest-neighbour), and at other sizes every row and column
 // still gets its share, with one soft pixel where a block edge falls inside
 // an output pixel. Colours are BT.709, limited range, as the video is tagged.

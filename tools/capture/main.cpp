@@ -25,7 +25,7 @@
 #include "progress.h"
 #include "render/render_frame.h"
 #include "signals_file.h"
-#include "video_pipe.h"
+#include "video_encoder.h"
 
 namespace {
 
@@ -72,13 +72,8 @@ int main(int argc, char** argv) {
         if (problem != kBassOk) return fail("cannot play music file " + opt.music + ": " + musicFileProblem(problem));
     }
 
-    std::string ffmpeg;
     const char* container = video ? containerFormat(extensionOf(opt.output)) : nullptr;
-    if (video) {
-        if (!container) return fail("OUTPUT must end in .mp4, .m4v, .mov, .mkv, .ts or .nut: " + opt.output);
-        ffmpeg = findOnPath("ffmpeg");
-        if (ffmpeg.empty()) return fail("ffmpeg is not installed (apt-get install ffmpeg)");
-    }
+    if (video && !container) return fail("OUTPUT must end in .mp4, .m4v, .mov, .mkv, .ts or .nut: " + opt.output);
 
     const int64_t kFrom = int64_t(std::ceil(opt.from * opt.fps - 1e-9));
     int64_t kTo = int64_t(std::ceil(opt.to * opt.fps - 1e-9));
@@ -91,11 +86,10 @@ int main(int argc, char** argv) {
     // else written in place.
     OutputFile out, signalsOut;
     const bool hasSignalsOut = !opt.signalsOut.empty();
-    VideoPipe pipe;
+    VideoEncoder encoder;
     if (!out.open(video ? opt.output : opt.rawOut, error)) return fail(error);
     if (video) {
         VideoJob job;
-        job.ffmpeg = ffmpeg;
         job.format = container;
         if (out.inPlace()) job.outputFd = out.fd();
         else job.output = out.writingPath();
@@ -104,8 +98,10 @@ int main(int argc, char** argv) {
         job.height = opt.height;
         job.preset = opt.preset;
         job.crf = opt.crf;
-        job.duration = double(kTo - kFrom) / opt.fps;
-        if (!startVideo(job, pipe, error)) return fail(error);
+        if (!encoder.start(job, error)) {
+            out.abandon();
+            return fail(error);
+        }
     }
     if (hasSignalsOut && !signalsOut.open(opt.signalsOut, error)) return fail(error);
 
@@ -121,7 +117,6 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> surface(320 * 200, 0);  // row 199 is never drawn: it stays black
     std::optional<FrameScaler> scaler;  // raw frames go out unscaled
     if (video) scaler.emplace(320, 200, opt.width, opt.height);
-    std::vector<uint8_t> frame(video ? scaler->frameBytes() : 0);
     std::vector<float> sound;
     int64_t soundSent = audioFrames(kFrom);
     FrameSignals signals;
@@ -148,16 +143,14 @@ int main(int argc, char** argv) {
 
         if (k >= kFrom) {
             if (video) {
-                // The sound runs half a second ahead: ffmpeg takes it in
-                // blocks and may want a whole one before the next picture.
-                const int64_t upTo = std::min(audioFrames(kTo), audioFrames(k + 1) + kSampleRate / 2);
-                const size_t n = size_t(upTo - soundSent);
+                // The frame's sound, up to the frame's end, then the frame.
+                const size_t n = size_t(audioFrames(k + 1) - soundSent);
                 sound.resize(n * 2);
                 music.copy(uint64_t(soundSent), n, sound.data());
-                soundSent = upTo;
-                scaler->scale(surface.data(), frame.data());
-                ok = sendFrame(pipe, sound.data(), n, frame.data(), frame.size());
-                if (!ok) writeError = "ffmpeg stopped taking frames";
+                soundSent += int64_t(n);
+                uint8_t* const frame = encoder.frame();
+                if (frame) scaler->scale(surface.data(), frame);
+                ok = encoder.addSound(sound.data(), n, writeError) && encoder.addFrame(writeError);
             } else {
                 ok = out.write(surface.data(), surface.size() * 4, writeError);  // little-endian words on this machine
             }
@@ -191,13 +184,7 @@ int main(int argc, char** argv) {
         writeError = "nothing to write: the signals file ends before the span";
     }
 
-    if (video) {
-        const bool encoded = finishVideo(pipe);
-        if (ok && !encoded) {
-            ok = false;
-            writeError = "ffmpeg failed to write " + opt.output;
-        }
-    }
+    if (video && ok && !interruptRequested()) ok = encoder.finish(writeError);
     if (interruptRequested()) {
         out.abandon();
         signalsOut.abandon();

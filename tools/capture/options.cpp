@@ -9,8 +9,8 @@
 const char* const kCaptureUsage =
     "usage: kx52-capture [options] OUTPUT\n"
     "       kx52-capture [options] --raw-out FILE|-\n"
-    "Renders the kx52 show offline into a video with its music (H.264 + AAC in MP4\n"
-    "by default; other containers by OUTPUT's extension, through ffmpeg).\n"
+    "Renders the kx52 show offline into a video with its music: H.264 and AAC,\n"
+    "encoded with ffmpeg's libraries, in MP4 or as OUTPUT's extension says.\n"
     "\n"
     "  --music FILE        music to play and analyse (default: kx52.ogg)\n"
     "  --fps N             frames per second (default: 60)\n"

@@ -1,0 +1,285 @@
+#include "video_encoder.h"
+
+#include <algorithm>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+
+std::string reason(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+const char* containerFormat(const std::string& ext) {
+    static const struct {
+        const char *ext, *format;
+    } kContainers[] = {{"mp4", "mp4"}, {"m4v", "mp4"}, {"mov", "mov"}, {"mkv", "matroska"}, {"ts", "mpegts"}, {"nut", "nut"}};
+    for (const auto& c : kContainers)
+        if (ext == c.ext) return c.format;
+    return nullptr;
+}
+
+struct VideoEncoder::State {
+    AVFormatContext* mux = nullptr;
+    AVCodecContext *video = nullptr, *audio = nullptr;
+    AVStream *videoStream = nullptr, *audioStream = nullptr;
+    AVFrame *picture = nullptr, *sound = nullptr;
+    AVPacket* packet = nullptr;
+    AVBufferPool* pool = nullptr;  // frames are scaled straight into the encoder's input
+    AVBufferRef* next = nullptr;
+    int width = 0, height = 0;
+    int64_t frames = 0, samples = 0;
+    std::vector<float> pending;  // interleaved sound not yet a whole AAC frame
+    size_t pendingAt = 0;
+
+    ~State() {
+        av_buffer_unref(&next);
+        av_buffer_pool_uninit(&pool);
+        av_packet_free(&packet);
+        av_frame_free(&picture);
+        av_frame_free(&sound);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        if (mux) avio_closep(&mux->pb);
+        avformat_free_context(mux);
+    }
+
+    // Every packet the encoder has ready, into the file.
+    bool drain(AVCodecContext* codec, AVStream* stream, std::string& error) {
+        for (;;) {
+            int rc = avcodec_receive_packet(codec, packet);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+            if (rc < 0) {
+                error = "cannot encode: " + reason(rc);
+                return false;
+            }
+            // A picture lasts one frame (libx264 leaves it unsaid), so the video's
+            // length counts its last frame too.
+            if (packet->duration == 0 && codec == video) packet->duration = 1;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            rc = av_interleaved_write_frame(mux, packet);
+            if (rc < 0) {
+                error = "cannot write the video: " + reason(rc);
+                return false;
+            }
+        }
+    }
+
+    bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error) {
+        const int rc = avcodec_send_frame(codec, frame);
+        if (rc < 0) {
+            error = "cannot encode: " + reason(rc);
+            return false;
+        }
+        return drain(codec, stream, error);
+    }
+
+    // The next n pending sound frames as one AAC frame.
+    bool encodeSound(int n, std::string& error) {
+        int rc = av_frame_make_writable(sound);
+        if (rc < 0) {
+            error = "cannot encode the sound: " + reason(rc);
+            return false;
+        }
+        auto* left = reinterpret_cast<float*>(sound->data[0]);
+        auto* right = reinterpret_cast<float*>(sound->data[1]);
+        const float* in = pending.data() + pendingAt;
+        const int have = int((pending.size() - pendingAt) / 2);
+        for (int i = 0; i < n; ++i) {
+            left[i] = i < have ? in[2 * i] : 0.0f;
+            right[i] = i < have ? in[2 * i + 1] : 0.0f;
+        }
+        pendingAt += 2 * size_t(std::min(n, have));
+        sound->nb_samples = n;
+        sound->pts = samples;
+        samples += n;
+        return encode(audio, audioStream, sound, error);
+    }
+};
+
+VideoEncoder::VideoEncoder() : s_(std::make_unique<State>()) {}
+VideoEncoder::~VideoEncoder() = default;
+
+bool VideoEncoder::start(const VideoJob& job, std::string& error) {
+    av_log_set_level(AV_LOG_ERROR);
+    State& s = *s_;
+    s.width = job.width;
+    s.height = job.height;
+    // A file is named with its protocol, so no name can pick another one; a
+    // target written in place is reached through its descriptor.
+    const std::string url = job.output.empty() ? "pipe:" + std::to_string(job.outputFd) : "file:" + job.output;
+    int rc = avformat_alloc_output_context2(&s.mux, nullptr, job.format.c_str(), url.c_str());
+    if (rc < 0) {
+        error = "cannot make a " + job.format + " file: " + reason(rc);
+        return false;
+    }
+    const bool globalHeader = s.mux->oformat->flags & AVFMT_GLOBALHEADER;
+
+    const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
+    if (!x264) {
+        error = "this ffmpeg has no libx264 encoder";
+        return false;
+    }
+    s.video = avcodec_alloc_context3(x264);
+    s.video->width = job.width;
+    s.video->height = job.height;
+    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
+    s.video->time_base = AVRational{1, job.fps};
+    s.video->framerate = AVRational{job.fps, 1};
+    s.video->sample_aspect_ratio = AVRational{1, 1};
+    // The colours FrameScaler makes.
+    s.video->color_range = AVCOL_RANGE_MPEG;
+    s.video->color_primaries = AVCOL_PRI_BT709;
+    s.video->color_trc = AVCOL_TRC_BT709;
+    s.video->colorspace = AVCOL_SPC_BT709;
+    if (globalHeader) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* x264Options = nullptr;
+    av_dict_set(&x264Options, "preset", job.preset.c_str(), 0);
+    av_dict_set(&x264Options, "crf", std::to_string(job.crf).c_str(), 0);
+    rc = avcodec_open2(s.video, x264, &x264Options);
+    av_dict_free(&x264Options);
+    if (rc < 0) {
+        error = "cannot start the H.264 encoder: " + reason(rc);
+        return false;
+    }
+
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!aac) {
+        error = "this ffmpeg has no AAC encoder";
+        return false;
+    }
+    s.audio = avcodec_alloc_context3(aac);
+    s.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    s.audio->sample_rate = kSampleRate;
+    av_channel_layout_default(&s.audio->ch_layout, 2);
+    s.audio->bit_rate = 192000;
+    s.audio->time_base = AVRational{1, kSampleRate};
+    if (globalHeader) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    rc = avcodec_open2(s.audio, aac, nullptr);
+    if (rc < 0) {
+        error = "cannot start the AAC encoder: " + reason(rc);
+        return false;
+    }
+
+    s.videoStream = avformat_new_stream(s.mux, nullptr);
+    s.audioStream = avformat_new_stream(s.mux, nullptr);
+    if (!s.videoStream || !s.audioStream) {
+        error = "out of memory";
+        return false;
+    }
+    avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
+    s.videoStream->time_base = s.video->time_base;
+    avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
+    s.audioStream->time_base = s.audio->time_base;
+
+    rc = avio_open(&s.mux->pb, url.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        error = "cannot write " + (job.output.empty() ? std::string("the output") : job.output) + ": " + reason(rc);
+        return false;
+    }
+    AVDictionary* muxOptions = nullptr;
+    // A target that cannot seek gets a movie written front to back.
+    if (job.format == "mp4" || job.format == "mov")
+        av_dict_set(&muxOptions, "movflags", job.output.empty() ? "frag_keyframe+empty_moov+default_base_moof" : "+faststart", 0);
+    rc = avformat_write_header(s.mux, &muxOptions);
+    av_dict_free(&muxOptions);
+    if (rc < 0) {
+        error = "cannot write the video's header: " + reason(rc);
+        return false;
+    }
+
+    s.packet = av_packet_alloc();
+    s.picture = av_frame_alloc();
+    s.sound = av_frame_alloc();
+    const size_t bytes = size_t(job.width) * job.height + 2 * size_t(job.width / 2) * (job.height / 2);
+    s.pool = av_buffer_pool_init(bytes, nullptr);
+    if (!s.packet || !s.picture || !s.sound || !s.pool) {
+        error = "out of memory";
+        return false;
+    }
+    s.sound->format = AV_SAMPLE_FMT_FLTP;
+    s.sound->nb_samples = s.audio->frame_size;
+    av_channel_layout_copy(&s.sound->ch_layout, &s.audio->ch_layout);
+    s.sound->sample_rate = kSampleRate;
+    rc = av_frame_get_buffer(s.sound, 0);
+    if (rc < 0) {
+        error = "cannot encode the sound: " + reason(rc);
+        return false;
+    }
+    return true;
+}
+
+uint8_t* VideoEncoder::frame() {
+    State& s = *s_;
+    if (!s.next) s.next = av_buffer_pool_get(s.pool);
+    return s.next ? s.next->data : nullptr;
+}
+
+bool VideoEncoder::addSound(const float* stereo, size_t frames, std::string& error) {
+    State& s = *s_;
+    if (s.pendingAt > 0) {
+        s.pending.erase(s.pending.begin(), s.pending.begin() + std::ptrdiff_t(s.pendingAt));
+        s.pendingAt = 0;
+    }
+    s.pending.insert(s.pending.end(), stereo, stereo + 2 * frames);
+    const size_t whole = size_t(s.audio->frame_size);
+    while ((s.pending.size() - s.pendingAt) / 2 >= whole)
+        if (!s.encodeSound(int(whole), error)) return false;
+    return true;
+}
+
+bool VideoEncoder::addFrame(std::string& error) {
+    State& s = *s_;
+    if (!frame()) {
+        error = "out of memory";
+        return false;
+    }
+    AVFrame* p = s.picture;
+    p->format = AV_PIX_FMT_YUV420P;
+    p->width = s.width;
+    p->height = s.height;
+    p->buf[0] = s.next;
+    s.next = nullptr;
+    p->data[0] = p->buf[0]->data;
+    p->data[1] = p->data[0] + size_t(s.width) * s.height;
+    p->data[2] = p->data[1] + size_t(s.width / 2) * (s.height / 2);
+    p->linesize[0] = s.width;
+    p->linesize[1] = p->linesize[2] = s.width / 2;
+    p->pts = s.frames++;
+    const bool ok = s.encode(s.video, s.videoStream, p, error);
+    av_frame_unref(p);  // the buffer goes back to the pool once the encoder is done with it
+    return ok;
+}
+
+bool VideoEncoder::finish(std::string& error) {
+    State& s = *s_;
+    // The last, short AAC frame; an encoder that takes only whole ones gets silence after it.
+    const int left = int((s.pending.size() - s.pendingAt) / 2);
+    if (left > 0 && !s.encodeSound((s.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) ? left : s.audio->frame_size, error))
+        return false;
+    if (!s.encode(s.audio, s.audioStream, nullptr, error) || !s.encode(s.video, s.videoStream, nullptr, error)) return false;
+    int rc = av_write_trailer(s.mux);
+    if (rc >= 0 && s.mux->pb->error < 0) rc = s.mux->pb->error;
+    const int closed = avio_closep(&s.mux->pb);
+    if (rc >= 0) rc = closed;
+    if (rc < 0) {
+        error = "cannot write the video: " + reason(rc);
+        return false;
+    }
+    return true;
+}

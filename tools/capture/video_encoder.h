@@ -1,0 +1,47 @@
+#pragma once
+// The video file, encoded and muxed in this process with Debian's ffmpeg
+// libraries: H.264 (libx264) from the scaled frames, AAC from the sound track.
+// No frame crosses a pipe: at 1280x960 that was 110 MB a second of copying,
+// about a sixth of the whole capture's time.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct VideoJob {
+    std::string output;  // a file to write; empty: written front to back to outputFd
+    int outputFd = -1;
+    std::string format;  // the container's name in libavformat
+    int fps = 60, width = 1280, height = 960;
+    std::string preset = "ultrafast";
+    int crf = 24;
+};
+
+// The container for a video file's extension (no dot); null when the tool
+// does not make that kind of file.
+const char* containerFormat(const std::string& ext);
+
+class VideoEncoder {
+public:
+    VideoEncoder();
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    // Opens the encoders and the output; false and a one-line reason if not.
+    bool start(const VideoJob& job, std::string& error);
+    // Where the next frame goes: yuv420p planes, Y then U then V, each packed
+    // (FrameScaler's layout).
+    uint8_t* frame();
+    // The sound track, 44,100 Hz stereo floats, interleaved; each frame's
+    // sound is added before the frame.
+    bool addSound(const float* stereo, size_t frames, std::string& error);
+    // Encodes the frame filled in through frame().
+    bool addFrame(std::string& error);
+    // Encodes what the encoders still hold and completes the file.
+    bool finish(std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
