@@ -97,6 +97,14 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tmp/small" 2>/dev/nul
 else
   echo "skipped: tmpfs full disk (no mount here); the file-size limit below covers the same path"
 fi
+# The video fails the same way, from the thread that encodes it.
+printf 'old' >"$tmp/small/out.mp4"
+bash -c 'ulimit -f 400; "$@"' - "$cap" --music "$music" --to 2 "$tmp/small/out.mp4" 2>"$tmp/err"
+expect "video over the file-size limit: exit code" $? 2
+expect "video over the file-size limit: one line on stderr" "$(wc -l <"$tmp/err")" 1
+grep -q "File too large" "$tmp/err" && ok || bad "video over the file-size limit: reason missing: $(cat "$tmp/err")"
+expect "video over the file-size limit: the old video kept" "$(cat "$tmp/small/out.mp4")" old
+expect "video over the file-size limit: no temporary file left" "$(partials "$tmp/small")" 0
 full_disk "signals over the file-size limit" "$tmp/small" "File too large" \
   bash -c 'set -o pipefail; ulimit -f 400; "$@" | cat >/dev/null' - "$cap" --music "$music" --to 2 --signals-out "$tmp/small/out.sig" --raw-out -
 
