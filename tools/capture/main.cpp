@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
                 soundSent += int64_t(n);
                 uint8_t* const frame = encoder.frame();
                 if (frame) scaler->scale(surface.data(), frame);
-                ok = encoder.addSound(sound.data(), n, writeError) && encoder.addFrame(writeError);
+                encoder.addSound(sound.data(), n);
+                ok = encoder.addFrame(writeError);
             } else {
                 ok = out.write(surface.data(), surface.size() * 4, writeError);  // little-endian words on this machine
             }

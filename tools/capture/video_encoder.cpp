@@ -319,9 +319,8 @@ uint8_t* VideoEncoder::frame() {
     return s.next ? s.next->data : nullptr;
 }
 
-bool VideoEncoder::addSound(const float* stereo, size_t frames, std::string&) {
+void VideoEncoder::addSound(const float* stereo, size_t frames) {
     s_->nextSound.insert(s_->nextSound.end(), stereo, stereo + 2 * frames);
-    return true;
 }
 
 bool VideoEncoder::addFrame(std::string& error) {

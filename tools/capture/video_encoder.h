@@ -35,8 +35,9 @@ public:
     uint8_t* frame();
     // The sound track, 44,100 Hz stereo floats, interleaved; each frame's
     // sound is added before the frame.
-    bool addSound(const float* stereo, size_t frames, std::string& error);
-    // Encodes the frame filled in through frame().
+    void addSound(const float* stereo, size_t frames);
+    // Queues the frame filled in through frame(), with the sound added since
+    // the last one, for the encoding thread; false once encoding has failed.
     bool addFrame(std::string& error);
     // Encodes what the encoders still hold and completes the file.
     bool finish(std::string& error);
