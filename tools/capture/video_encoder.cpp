@@ -130,6 +130,7 @@ struct VideoEncoder::State {
             changed.notify_all();
             std::string error;
             const bool ok = takeSound(q.sound.data(), q.sound.size() / 2, error) && takePicture(q.picture, error);
+            av_buffer_unref(&q.picture);  // still held if the sound failed first
             hold.lock();
             if (!ok) {
                 failed = true;
