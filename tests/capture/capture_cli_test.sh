@@ -82,7 +82,7 @@ refuse "no output" "$tmp/x.mp4" "$cap" --music "$music"
 # name is only ever a file's name, even one that reads like a protocol.
 mkdir -p "$tmp/in/pipe:1"
 (cd "$tmp/in" && env PATH=/nonexistent "$cap" --music "$music" --to 0.2 pipe:1/v.mp4 >"$tmp/stdout" 2>"$tmp/err")
-expect "no ffmpeg on PATH, a protocol-like folder: exit code ($(cat "$tmp/err"))" $? 0
+exited "no ffmpeg on PATH, a protocol-like folder" 0 "$tmp/err"
 expect "the video is in that folder" "$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames \
   -of default=noprint_wrappers=1:nokey=1 "$tmp/in/pipe:1/v.mp4")" 12
 expect "nothing went to standard output" "$(stat -c %s "$tmp/stdout")" 0

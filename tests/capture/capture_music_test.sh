@@ -25,7 +25,7 @@ sine short 44100 2 0.5
 cat "$tmp/r8000c6.ogg" "$tmp/r96000c1.ogg" >"$tmp/chained.ogg"
 for f in r8000c6 r96000c1 chained short; do
   "$cap" --music "$tmp/$f.ogg" --to 3 --raw-out "$tmp/$f.raw" --signals-out "$tmp/$f.sig" 2>"$tmp/err"
-  expect "$f: exit code ($(cat "$tmp/err"))" $? 0
+  exited "$f" 0 "$tmp/err"
   expect "$f: frames" "$(stat -c %s "$tmp/$f.raw" 2>/dev/null)" $((180 * 256000))
   # Loud at 0.5 s; the short file also after its end, once it has looped.
   lvl=$(level_of "$tmp/$f.sig" 30)
@@ -38,7 +38,7 @@ done
 
 # The sound track loops the short file too: sound all through, not 0.5 s.
 "$cap" --music "$tmp/short.ogg" --to 3 "$tmp/short.mkv" 2>"$tmp/err"
-expect "short file video: exit code ($(cat "$tmp/err"))" $? 0
+exited "short file video" 0 "$tmp/err"
 dur=$(ffprobe -v error -select_streams a -show_entries format=duration -of csv=p=0 "$tmp/short.mkv")
 awk -v d="$dur" 'BEGIN { exit !(d > 2.9 && d < 3.2) }' && ok || bad "short file: duration $dur, wanted 3 s"
 for at in 0.6 1.6 2.4; do
@@ -61,12 +61,12 @@ for r in $(seq 5 14); do
   printf '\377\377\377\377' | dd of="$tmp/a.sig" bs=1 seek=$((r * 4108 + 4104)) conv=notrunc status=none
 done
 timeout 30 "$cap" --signals-in "$tmp/a.sig" --raw-out "$tmp/b.raw" 2>"$tmp/err"
-expect "Down count 0xFFFFFFFF: exit code ($(cat "$tmp/err"))" $? 0
+exited "Down count 0xFFFFFFFF" 0 "$tmp/err"
 expect "Down count 0xFFFFFFFF: frames" "$(stat -c %s "$tmp/b.raw" 2>/dev/null)" $((60 * 256000))
 
 # A signals stream read record by record: an endless device is no problem.
 timeout 30 "$cap" --signals-in /dev/zero --to 0.5 --raw-out "$tmp/z.raw" 2>"$tmp/err"
-expect "signals from /dev/zero: exit code ($(cat "$tmp/err"))" $? 0
+exited "signals from /dev/zero" 0 "$tmp/err"
 expect "signals from /dev/zero: frames" "$(stat -c %s "$tmp/z.raw" 2>/dev/null)" $((30 * 256000))
 
 report

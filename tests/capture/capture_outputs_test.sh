@@ -30,7 +30,7 @@ if [ "$(id -u)" = 0 ]; then
   expect "raw and signals into a device: exit code" $? 0
   expect "the device is still a device" "$(stat -c %F "$tmp/null")" "character special file"
   "$cap" --music "$music" --to 0.2 "$tmp/null.mp4" 2>"$tmp/err"
-  expect "video into a device: exit code ($(cat "$tmp/err"))" $? 0
+  exited "video into a device" 0 "$tmp/err"
   expect "the video device is still a device" "$(stat -c %F "$tmp/null.mp4")" "character special file"
   expect "no temporary file beside the devices" "$(partials "$tmp")" 0
 else
@@ -49,7 +49,7 @@ expect "the FIFO is still a FIFO" "$(stat -c %F "$tmp/fifo")" "fifo"
 timeout 60 cat "$tmp/fifo.mkv" >"$tmp/from-fifo.mkv" &
 reader=$!
 "$cap" --music "$music" --to 0.5 "$tmp/fifo.mkv" 2>"$tmp/err"
-expect "video into a FIFO: exit code ($(cat "$tmp/err"))" $? 0
+exited "video into a FIFO" 0 "$tmp/err"
 wait $reader
 expect "video through the FIFO: streams" \
   "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$tmp/from-fifo.mkv" | tr '\n' ' ')" "video audio "
@@ -130,7 +130,7 @@ rm -f "$tmp/.live.raw.partial-$$"
 
 # "--" ends the options: an OUTPUT that starts with a dash.
 (cd "$tmp" && "$cap" --music "$music" --to 0.2 -- -dash.mp4 2>"$tmp/err")
-expect "OUTPUT after --: exit code ($(cat "$tmp/err"))" $? 0
+exited "OUTPUT after --" 0 "$tmp/err"
 [ -s "$tmp/-dash.mp4" ] && ok || bad "no video written under -dash.mp4"
 
 report
