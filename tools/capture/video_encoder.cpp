@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 }
 
@@ -160,11 +161,7 @@ struct VideoEncoder::State {
         p->height = height;
         p->buf[0] = buffer;
         buffer = nullptr;
-        p->data[0] = p->buf[0]->data;
-        p->data[1] = p->data[0] + size_t(width) * height;
-        p->data[2] = p->data[1] + size_t(width / 2) * (height / 2);
-        p->linesize[0] = width;
-        p->linesize[1] = p->linesize[2] = width / 2;
+        av_image_fill_arrays(p->data, p->linesize, p->buf[0]->data, AV_PIX_FMT_YUV420P, width, height, 1);
         p->pts = frames++;
         const bool ok = encode(video, videoStream, p, error);
         av_frame_unref(p);  // the buffer goes back to the pool once the encoder is done with it
@@ -295,8 +292,8 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
     s.packet = av_packet_alloc();
     s.picture = av_frame_alloc();
     s.sound = av_frame_alloc();
-    const size_t bytes = size_t(job.width) * job.height + 2 * size_t(job.width / 2) * (job.height / 2);
-    s.pool = av_buffer_pool_init(bytes, nullptr);
+    // Planes packed one after another, as FrameScaler writes them.
+    s.pool = av_buffer_pool_init(size_t(av_image_get_buffer_size(AV_PIX_FMT_YUV420P, job.width, job.height, 1)), nullptr);
     if (!s.packet || !s.picture || !s.sound || !s.pool) {
         error = "out of memory";
         return false;
