@@ -35,9 +35,12 @@ wait_until() {
     return 1
 }
 
+# $1: the screen size, 1280x800 unless given.
 start_xvfb() {
-    # -displayfd: Xvfb takes the first free display and writes its number.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$session_dir/display" \
+    # -displayfd: Xvfb takes the first free display and writes its number
+    # (into a new file: a second server's must not be read as the first's).
+    rm -f "$session_dir/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp -noreset 3>"$session_dir/display" \
         2>"$session_dir/xvfb.log" &
     session_pids+=($!)
     wait_until 100 test -s "$session_dir/display" || fail "Xvfb did not start"

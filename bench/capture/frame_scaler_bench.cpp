@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame_scaler.h"
+#include "scale/frame_scaler.h"
 
 namespace {
 

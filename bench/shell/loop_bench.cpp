@@ -4,8 +4,11 @@
 // virtual one and turns vertical sync off, so this is the loop's own speed.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <thread>
 
 #include "assets/asset_catalogue.h"
 #include "audio/frame_signals.h"
@@ -28,8 +31,18 @@ void fakeSignals(FrameSignals& s, int n) {
     s.stripIndex = (n / 50) % 38;
 }
 
-// Arg 0: windowed output; 1: full screen (a window manager makes it real).
-void BM_showPass(benchmark::State& state) {
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The show's pass over a console opened as the show opens it. Arg 0:
+// windowed output; 1: full screen (a window manager makes it real). Paced:
+// no faster than `fps` frames a second, as a display's refresh would hold it
+// (0: unpaced). Counts frames and the whole process's CPU (the rasteriser's
+// threads included) per second.
+void showPass(benchmark::State& state, int fps) {
     static bool loaded = false;
     if (!loaded) loadAssets();
     loaded = true;
@@ -42,8 +55,12 @@ void BM_showPass(benchmark::State& state) {
     ptc::Surface surface(console.width(), console.height(), format);
     FrameSignals signals;
 
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const double cpuStart = processSeconds();
     int n = 0;
     for (auto _ : state) {
+        if (fps > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1000000LL * n / fps));
         fakeSignals(signals, n++);
         renderFrame(static_cast<uint32_t*>(surface.lock()), signals);
         surface.unlock();
@@ -51,10 +68,18 @@ void BM_showPass(benchmark::State& state) {
         console.update();
         while (console.key()) console.read();
     }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+    state.counters["cpu%"] = 100.0 * (processSeconds() - cpuStart) / wall;
     console.close();
 }
+
+void BM_showPass(benchmark::State& state) { showPass(state, 0); }
 BENCHMARK(BM_showPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// Ten seconds of show at 60 frames a second.
+void BM_showAt60(benchmark::State& state) { showPass(state, 60); }
+BENCHMARK(BM_showAt60)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
 
 // The renderer alone, into plain memory, to set the present's share apart.
 void BM_renderOnly(benchmark::State& state) {

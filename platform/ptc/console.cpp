@@ -1,21 +1,26 @@
-// The console on SDL2: one window (or the full screen) with a streaming
-// texture of the picture, scaled into a 4:3 box with even pixels (see
-// sharp_scale.h), and the key queue filled from SDL's events.
+// The console on SDL2: one window (or the full screen) showing the picture
+// in a 4:3 box, and the key queue filled from SDL's events. The picture is
+// scaled on the CPU (scale/picture_scaler.h) into a texture of the box's own
+// size, which is copied 1:1: on a machine without a graphics card that is far
+// cheaper than scaling with the renderer, and the screen shows exactly what a
+// capture at that size shows.
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "assets/icon.h"
 #include "ptc/display.h"
 #include "ptc/display_loss.h"
+#include "ptc/graphics_card.h"
 #include "ptc/key_codes.h"
 #include "ptc/picture_fit.h"
 #include "ptc/ptc.h"
-#include "ptc/sharp_scale.h"
 #include "ptc/shown_format.h"
+#include "scale/picture_scaler.h"
 
 namespace ptc {
 
@@ -26,10 +31,13 @@ struct Console::State {
     bool closeQueued = false;
     int width = 0;
     int height = 0;
+    const uint32_t* icon = nullptr;
+    int iconSize = 0;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    SharpScaler scaler;
+    SDL_Texture* texture = nullptr;       // the box's size
+    std::vector<uint32_t> picture;        // the last one loaded
+    std::optional<PictureScaler> scaler;  // to the texture's size
     std::deque<int> keys;
 };
 
@@ -60,8 +68,9 @@ bool headlessFallback() {
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-void setIcon(SDL_Window* window) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(showIcon), 32, 32, 32, 32 * 4,
+void setIcon(SDL_Window* window, const uint32_t* pixels, int size) {
+    if (pixels == nullptr) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(pixels), size, size, 32, size * 4,
                                                  0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
     if (icon == nullptr) return;  // a window without its icon still shows the show
     SDL_SetWindowIcon(window, icon);
@@ -94,8 +103,28 @@ void pump(Console::State& s) {
     }
 }
 
+// A texture and a scaler of the box's size, made anew only when the box
+// changes size (a resized window, full screen toggled).
+void prepareBox(Console::State& s, const Box& box) {
+    if (s.texture != nullptr && s.scaler->width() == box.w && s.scaler->height() == box.h) return;
+    if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+    s.scaler.reset();
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
+    if (s.texture == nullptr) fail("cannot create the picture texture");
+    s.scaler.emplace(s.width, s.height, box.w, box.h);
+}
+
+// The picture scaled straight into the texture's memory.
+void drawPicture(Console::State& s) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0) fail("cannot draw the picture");
+    s.scaler->scale(s.picture.data(), static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch));
+    SDL_UnlockTexture(s.texture);
+}
+
 void release(Console::State& s) {
-    releaseSharp(s.scaler);
+    s.scaler.reset();
     if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
     if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -128,6 +157,11 @@ bool Console::option(const std::string& text) {
     return true;
 }
 
+void Console::icon(const uint32_t* pixels, int size) {
+    state_->icon = size > 0 ? pixels : nullptr;
+    state_->iconSize = size;
+}
+
 void Console::open(const char* title, int width, int height, const Format& format, int /*pages*/) {
     State& s = *state_;
     if (s.open) throw DynamicError("the console is already open");
@@ -153,18 +187,24 @@ void Console::open(const char* title, int width, int height, const Format& forma
     s.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed.w, windowed.h,
                                 flags);
     if (s.window == nullptr) fail("cannot create the window");
-    setIcon(s.window);
+    setIcon(s.window, s.icon, s.iconSize);
 
     // Vertical sync where the system has it; SDL_RENDER_VSYNC=0 in the
-    // environment turns it off (the frame-rate measure does that).
+    // environment turns it off (the frame-rate measure does that). Without a
+    // graphics card, SDL's software renderer (SDL_RENDER_DRIVER still wins).
+    // SDL would still give that renderer's window an OpenGL texture to draw
+    // into: the window's own memory, shared with the X server, is cheaper.
+    if (!graphicsCardDraws(s.window)) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (s.renderer == nullptr) fail("cannot create a renderer");
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (s.texture == nullptr) fail("cannot create the picture texture");
     if (s.hideCursor) SDL_ShowCursor(SDL_DISABLE);
 
     s.width = width;
     s.height = height;
+    s.picture.assign(static_cast<size_t>(width) * height, 0);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     pump(s);
 }
@@ -178,7 +218,10 @@ void Console::load(const void* pixels, int width, int height, int pitch) {
     State& s = *state_;
     if (!s.open) throw DynamicError("the console is not open");
     if (width != s.width || height != s.height) throw DynamicError("the surface and the console differ in size");
-    if (SDL_UpdateTexture(s.texture, nullptr, pixels, pitch) != 0) fail("cannot copy the surface");
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(s.picture.data() + static_cast<size_t>(y) * width, static_cast<const char*>(pixels) + y * pitch,
+                    static_cast<size_t>(width) * 4);
+    }
 }
 
 void Console::update() {
@@ -187,9 +230,19 @@ void Console::update() {
     int outputW = 0, outputH = 0;
     if (SDL_GetRendererOutputSize(s.renderer, &outputW, &outputH) != 0) fail("the window is lost");
     const Box box = fitPicture(outputW, outputH);
-    const SDL_Rect target{box.x, box.y, box.w, box.h};
-    if (SDL_RenderClear(s.renderer) != 0) fail("cannot clear the window");
-    if (drawSharp(s.renderer, s.scaler, s.texture, target) != 0) fail("cannot draw the picture");
+    if (box.w > 0 && box.h > 0) {
+        prepareBox(s, box);
+        drawPicture(s);
+        const SDL_Rect target{box.x, box.y, box.w, box.h};
+        Box bars[4];
+        SDL_Rect rects[4];
+        const int n = barsAround(outputW, outputH, box, bars);
+        for (int i = 0; i < n; ++i) rects[i] = {bars[i].x, bars[i].y, bars[i].w, bars[i].h};
+        if (n > 0 && SDL_RenderFillRects(s.renderer, rects, n) != 0) fail("cannot draw the bars");
+        if (SDL_RenderCopy(s.renderer, s.texture, nullptr, &target) != 0) fail("cannot draw the picture");
+    } else if (SDL_RenderClear(s.renderer) != 0) {
+        fail("cannot clear the window");
+    }
     SDL_RenderPresent(s.renderer);
     pump(s);
 }

@@ -16,6 +16,18 @@ Box fitPicture(int outputW, int outputH) {
     return {(outputW - w) / 2, (outputH - h) / 2, w, h};
 }
 
+int barsAround(int outputW, int outputH, const Box& box, Box bars[4]) {
+    const Box all[4] = {{0, 0, box.x, outputH},
+                        {box.x + box.w, 0, outputW - box.x - box.w, outputH},
+                        {box.x, 0, box.w, box.y},
+                        {box.x, box.y + box.h, box.w, outputH - box.y - box.h}};
+    int n = 0;
+    for (const Box& b : all) {
+        if (b.w > 0 && b.h > 0) bars[n++] = b;
+    }
+    return n;
+}
+
 Box windowedSize(int desktopW, int desktopH) {
     const int scale = std::max(1, std::min(desktopW * 4 / 5 / 320, desktopH * 4 / 5 / 240));
     return {0, 0, 320 * scale, 240 * scale};

@@ -70,6 +70,9 @@ public:
     // "fullscreen output", "windowed output" or "hide cursor", before open;
     // false for any other text.
     bool option(const std::string& text);
+    // The window's icon, before open: size x size words 0xAARRGGBB, top row
+    // first, kept by the caller for as long as the console is open.
+    void icon(const uint32_t* pixels, int size);
     // Only the 32-bit 0x00RRGGBB format is shown; any other fails. pages is
     // accepted for the caller's sake: presentation is always double-buffered.
     void open(const char* title, int width, int height, const Format& format, int pages = 0);

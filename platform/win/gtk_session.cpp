@@ -28,6 +28,10 @@ bool startGtk() {
     // Allowed only before GTK's first start, even one that failed.
     if (!localeKept) gtk_disable_setlocale();
     localeKept = true;
+    // The dialog draws nothing with OpenGL, yet GTK would load it to look at
+    // its visuals: without a graphics card that maps a whole compiler (about
+    // 50 MB resident) for nothing. A GDK_GL the viewer set stands.
+    g_setenv("GDK_GL", "disable", FALSE);
     started = gtk_init_check(nullptr, nullptr);
     if (started) XSetIOErrorHandler(onDisplayLost);  // in place of GTK's, set as it opened the display
     return started;

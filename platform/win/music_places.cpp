@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "audio/music_search.h"
+#include "win/music_places.h"
 
 MusicPlaces showMusicPlaces() {
     MusicPlaces places;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "audio/music_search.h"
+#include "win/music_places.h"
 
 MusicPlaces showMusicPlaces() {
     MusicPlaces places;

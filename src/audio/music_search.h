@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kMusicName = "kx52.ogg";
+#include "win/music_places.h"
 
-// What the platform knows of the running program.
-struct MusicPlaces {
-    std::string programDir;     // the running program's folder; empty when unknown
-    std::string installedData;  // the data folder, relative to programDir
-    std::string buildDir;       // the folder the program was built in
-    std::string sourceData;     // the source tree's data folder
-};
+inline constexpr const char* kMusicName = "kx52.ogg";
 
 // The music file to open and every folder looked in for it, in order.
 // "kx52.ogg" alone, the working directory's, unless found elsewhere.
@@ -37,6 +31,3 @@ std::string musicFailureLine(const MusicChoice& choice, const std::string& reaso
 
 // The music for this run, looked for on the real file system.
 MusicChoice findShowMusic();
-
-// Supplied by the platform layer.
-MusicPlaces showMusicPlaces();

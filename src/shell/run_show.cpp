@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "assets/asset_catalogue.h"
+#include "assets/icon.h"
 #include "audio/frame_signals.h"
 #include "audio/music_player.h"
 #include "audio/music_search.h"
@@ -35,6 +36,7 @@ int runShow(void* instance) {
         ptc::Format format(32, 0xff0000, 0x00ff00, 0x0000ff, 0);
         console.option(settings.fullscreen ? "fullscreen output" : "windowed output");
         console.option("hide cursor");
+        console.icon(showIcon, 32);
         console.open("kx52", 320, 200, format, 0);
         ptc::Surface surface(console.width(), console.height(), format);
 

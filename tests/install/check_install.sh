@@ -8,7 +8,8 @@
 #   man:   both manual pages render without warnings and list every option
 #          kx52-capture --help names
 #   music: the installed show, started headless, opens the installed music
-#          from an empty folder, and a kx52.ogg in its folder before that
+#          from an empty folder, and a kx52.ogg in its folder before that;
+#          so does the installed capture tool without --music
 set -euo pipefail
 build=$1 source=$2 version=$3 what=$4
 
@@ -102,8 +103,10 @@ music)
     set -- $case
     got=$(bash "$(dirname "$0")/music_opened.sh" "$usr/bin/kx52" "$stage/$1")
     [ "$got" = "$2" ] || fail "started in a folder ($1) the show opened '${got:-no music}', wanted $2"
+    got=$(bash "$(dirname "$0")/music_opened.sh" "$usr/bin/kx52-capture" "$stage/$1" --to 0.1 clip.mp4)
+    [ "$got" = "$2" ] || fail "started in a folder ($1) the capture opened '${got:-no music}', wanted $2"
   done
-  echo "the installed show opens the installed music, or the one in its folder"
+  echo "the installed show and capture tool open the installed music, or the one in their folder"
   ;;
 
 *)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack from BUILD, its control fields and
-# file list checked, then (as root) installed and purged with dpkg, leaving
-# no file behind. Installing touches /usr, so the package is purged on every
-# way out of this script.
+# file list checked, lintian run over it (no errors allowed), then (as root)
+# installed and purged with dpkg, leaving no file behind. Installing touches
+# /usr, so the package is purged on every way out of this script.
 #   check_package.sh BUILD SOURCE VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -48,6 +48,10 @@ done
 [ -n "$(field Description)" ] || fail "no Description"
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
 grep -qx './md5sums' <<<"$control" || fail "no md5sums"
+
+# Debian's own check: no errors (warnings are shown, not failed on).
+lintian --fail-on error --no-tag-display-limit "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log"; fail "lintian found errors"; }
+echo "lintian: no errors ($(grep -c '^W:' "$out/lintian.log" || true) warnings)"
 
 # Depends names the package of every shared library the two programs link,
 # and nothing that only tests or benchmarks use.
@@ -121,8 +125,12 @@ for p in $paths; do
 done
 [ "$(man -w kx52)" = /usr/share/man/man1/kx52.1.gz ] || fail "man does not find kx52(1)"
 mkdir "$out/empty"
-got=$(bash "$here/music_opened.sh" /usr/bin/kx52 "$out/empty")
-[ "$got" = /usr/share/kx52/kx52.ogg ] || fail "/usr/bin/kx52 started in an empty folder opened '${got:-no music}'"
+for program in kx52 kx52-capture; do
+  args=()
+  [ $program = kx52-capture ] && args=(--to 0.1 clip.mp4)  # no --music
+  got=$(bash "$here/music_opened.sh" "/usr/bin/$program" "$out/empty" "${args[@]}")
+  [ "$got" = /usr/share/kx52/kx52.ogg ] || fail "/usr/bin/$program started in an empty folder opened '${got:-no music}'"
+done
 echo "installed: $(dpkg-query -W -f='${Package} ${Version} ${Installed-Size} KiB' kx52)"
 
 dpkg_waiting --purge kx52 >"$out/purge.log" || { cat "$out/purge.log"; fail "dpkg --purge failed"; }

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# music_opened.sh PROGRAM DIR
-# Starts the show headless (no display, SDL's dummy drivers) in DIR, watches
+# music_opened.sh PROGRAM DIR [ARG...]
+# Starts the show (or the capture tool, with its ARGs) headless (no display, SDL's dummy drivers) in DIR, watches
 # its file opens and prints the kx52.ogg it opened, resolved to a full path;
 # prints nothing, and the show's stderr on its own stderr, if it opened none.
 # The show is stopped as soon as its music is open.
 set -euo pipefail
 program=$1 dir=$2
+shift 2
 log=$(mktemp) err=$(mktemp)
 trap 'rm -f "$log" "$err"' EXIT
 
 cd "$dir"
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  strace -f -qq -e trace=openat,open -o "$log" "$program" >"$err" 2>&1 &
+  strace -f -qq -e trace=openat,open -o "$log" "$program" "$@" >"$err" 2>&1 &
 tracer=$!
 # The show opens the one kx52.ogg it chose first thing at start-up; the
 # first attempt, whether it succeeds or not, tells which one it chose.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "console_window.h"
 #include "line_pattern.h"
 #include "ptc/ptc.h"
 
@@ -16,13 +17,6 @@ namespace {
 using lines::kPictureH;
 using lines::kPictureW;
 
-SDL_Window* theWindow() {
-    for (Uint32 id = 1; id < 1000; ++id) {
-        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-    }
-    return nullptr;
-}
-
 TEST(ConsoleScale, FullScreenPictureGivesEveryRowAndColumnItsShare) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
@@ -30,7 +24,7 @@ TEST(ConsoleScale, FullScreenPictureGivesEveryRowAndColumnItsShare) {
     const ptc::Format format(32, 0xff0000, 0x00ff00, 0x0000ff, 0);
     ptc::Console console;
     console.open("kx52", kPictureW, kPictureH, format, 0);
-    SDL_Window* window = theWindow();
+    SDL_Window* window = consoleWindow();
     ASSERT_NE(window, nullptr);
     SDL_SetWindowSize(window, 1920, 1080);
     SDL_Renderer* renderer = SDL_GetRenderer(window);

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "frame_scaler.h"
+#include "scale/frame_scaler.h"
 #include "line_pattern.h"
 
 namespace {

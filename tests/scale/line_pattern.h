@@ -2,7 +2,8 @@
 // One-pixel lines for checking how a scaler spreads a 320 x 200 picture: every
 // fourth column (or row) white on black, from a given first line, and the
 // width each line takes in the scaled picture, in output pixels (a line that
-// is half as bright over two pixels takes one).
+// is half as bright over two pixels takes one). Also noise, for comparing
+// scaled pictures pixel for pixel.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,13 @@ inline std::vector<uint32_t> pattern(bool columns, int first) {
             if (((columns ? x : y) - first) % kSpacing == 0) pixels[y * kPictureW + x] = 0x00ffffff;
         }
     }
+    return pixels;
+}
+
+// Every pixel different, with noise in the top byte too, which carries no colour.
+inline std::vector<uint32_t> noise(uint32_t seed) {
+    std::vector<uint32_t> pixels(kPictureW * kPictureH);
+    for (uint32_t& p : pixels) p = seed = seed * 1664525u + 1013904223u;
     return pixels;
 }
 

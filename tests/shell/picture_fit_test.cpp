@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "ptc/picture_fit.h"
 
@@ -18,6 +19,23 @@ class FitPicture : public ::testing::TestWithParam<FitCase> {};
 TEST_P(FitPicture, CentresTheLargest4By3Box) {
     const FitCase& c = GetParam();
     EXPECT_EQ(ptc::fitPicture(c.outputW, c.outputH), c.expected);
+}
+
+// The bars and the box paint every pixel of the output exactly once.
+TEST_P(FitPicture, BarsAndBoxCoverTheOutputOnce) {
+    const FitCase& c = GetParam();
+    ptc::Box bars[4];
+    const int n = ptc::barsAround(c.outputW, c.outputH, c.expected, bars);
+    std::vector<int> painted(size_t(c.outputW) * c.outputH, 0);
+    auto paint = [&](const ptc::Box& b) {
+        ASSERT_GT(b.w, 0);
+        ASSERT_GT(b.h, 0);
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x) ++painted[size_t(y) * c.outputW + x];
+    };
+    for (int i = 0; i < n; ++i) paint(bars[i]);
+    if (c.expected.w > 0) paint(c.expected);
+    for (size_t i = 0; i < painted.size(); ++i) ASSERT_EQ(painted[i], 1) << "pixel " << i % c.outputW << "," << i / c.outputW;
 }
 
 INSTANTIATE_TEST_SUITE_P(

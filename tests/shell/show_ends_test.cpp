@@ -31,7 +31,7 @@ Calls times(int n, const Calls& part) {
 const Calls kAudioAndDialog = {"BASS_GetVersion", "BASS_Init -1 44100 0", "BASS_StreamCreateFile kx52.ogg",
                                "runSetupDialog"};
 const Calls kConsoleMade = {"create console", "create format 32 ff0000 ff00 ff 0", "option fullscreen output",
-                            "option hide cursor", "open kx52 320x200 pages 0", "create surface 320x200"};
+                            "option hide cursor", "icon 32", "open kx52 320x200 pages 0", "create surface 320x200"};
 const Calls kPlaying = {"loadAssets", "BASS_Start", "BASS_StreamPlay"};
 const Calls kStartUp = join({kAudioAndDialog, kConsoleMade, kPlaying});
 const Calls kSignals = {"BASS_ChannelGetData", "BASS_ChannelGetLevel"};
@@ -188,7 +188,7 @@ TEST_P(ConsoleError, ReleasesWhatWasMadeInReverseThenReportsWithoutStoppingTheMu
 const Calls kSurfaceFormatConsole = kReleaseAll;
 const Calls kFormatConsole = {"release format", "release console"};
 const Calls kMadeConsoleFormat = join({kAudioAndDialog, {"create console", kFormat}});
-const Calls kOpened = join({kMadeConsoleFormat, {"option fullscreen output", "option hide cursor",
+const Calls kOpened = join({kMadeConsoleFormat, {"option fullscreen output", "option hide cursor", "icon 32",
                                                  "open kx52 320x200 pages 0"}});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"create console", 1, {}, kAudioAndDialog, {}},
         ErrorCase{"option", 1, {}, kMadeConsoleFormat, kFormatConsole},
-        ErrorCase{"open", 1, {}, join({kMadeConsoleFormat, {"option fullscreen output", "option hide cursor"}}),
+        ErrorCase{"open", 1, {}, join({kMadeConsoleFormat, {"option fullscreen output", "option hide cursor", "icon 32"}}),
                   kFormatConsole},
         ErrorCase{"create surface", 1, {}, kOpened, kFormatConsole},
         ErrorCase{"key", 1, {}, kStartUp, kSurfaceFormatConsole},

@@ -16,7 +16,6 @@
 #include "bass/bass_errors.h"
 #include "bass/music_decoder.h"
 #include "down_presses.h"
-#include "frame_scaler.h"
 #include "music_timeline.h"
 #include "offline_audio.h"
 #include "options.h"
@@ -24,6 +23,7 @@
 #include "process.h"
 #include "progress.h"
 #include "render/render_frame.h"
+#include "scale/frame_scaler.h"
 #include "signals_file.h"
 #include "video_encoder.h"
 
@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     // for the video's sound track, which loops it exactly as the analysis does.
     MusicTimeline music;
     if (!replaying || video) {
+        // Without --music, the show's music from wherever the show finds it.
+        if (opt.music == kMusicName) opt.music = findShowMusic().file;
         const int problem = music.open(opt.music.c_str());
         if (problem != kBassOk) return fail("cannot play music file " + opt.music + ": " + musicFileProblem(problem));
     }

@@ -76,6 +76,8 @@ bool Console::option(const std::string& text) {
     return true;
 }
 
+void Console::icon(const uint32_t*, int size) { record.calls.push_back("icon " + std::to_string(size)); }
+
 void Console::open(const char* title, int width, int height, const Format&, int pages) {
     enter("open");
     record.calls.push_back(std::string("open ") + title + " " + std::to_string(width) + "x" + std::to_string(height) +
