@@ -4,16 +4,19 @@
 // virtual one and turns vertical sync off, so this is the loop's own speed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "assets/asset_catalogue.h"
 #include "audio/frame_signals.h"
 #include "ptc/ptc.h"
 #include "render/render_frame.h"
+#include "scale/picture_scaler.h"
 
 namespace {
 
@@ -40,8 +43,8 @@ double processSeconds() {
 // The show's pass over a console opened as the show opens it. Arg 0:
 // windowed output; 1: full screen (a window manager makes it real). Paced:
 // no faster than `fps` frames a second, as a display's refresh would hold it
-// (0: unpaced). Counts frames and the whole process's CPU (the rasteriser's
-// threads included) per second.
+// (0: unpaced). Counts frames per second, and the whole process's CPU (the
+// rasteriser's threads included) per second and per frame.
 void showPass(benchmark::State& state, int fps) {
     static bool loaded = false;
     if (!loaded) loadAssets();
@@ -70,7 +73,10 @@ void showPass(benchmark::State& state, int fps) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
-    state.counters["cpu%"] = 100.0 * (processSeconds() - cpuStart) / wall;
+    const double cpu = processSeconds() - cpuStart;
+    state.counters["cpu%"] = 100.0 * cpu / wall;
+    // Steadier than the rate on a busy machine, which shares its cores.
+    state.counters["cpu_ms"] = 1000.0 * cpu / std::max(n, 1);
     console.close();
 }
 
@@ -97,6 +103,23 @@ void BM_renderOnly(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_renderOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// The console's scaling alone: the box full screen at 1920 x 1080, and the
+// first window on a 1280 x 800 desktop.
+void BM_scalePicture(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    std::vector<uint32_t> picture(320 * 200);
+    uint32_t seed = 1;
+    for (uint32_t& p : picture) p = seed = seed * 1664525u + 1013904223u;
+    PictureScaler scaler(320, 200, w, h);
+    std::vector<uint32_t> out(size_t(w) * h);
+    for (auto _ : state) {
+        scaler.scale(picture.data(), out.data(), size_t(w) * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_scalePicture)->Args({1440, 1080})->Args({640, 480})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

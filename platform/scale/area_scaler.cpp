@@ -24,6 +24,13 @@ void spreadRow(const float* in, int pw, int outW, const AxisTaps& across, float*
         for (int x = 0; x < pw; ++x)
             for (int j = 0; j < block; ++j)
                 for (int c = 0; c < C; ++c) row[(x * block + j) * C + c] = in[x * C + c];
+    } else if (across.taps == 2) {  // any enlargement: the same sums as below, unrolled
+        for (int x = 0; x < outW; ++x) {
+            const float w0 = across.weight[2 * x], w1 = across.weight[2 * x + 1];
+            const float* const p0 = in + size_t(across.index[2 * x]) * C;
+            const float* const p1 = in + size_t(across.index[2 * x + 1]) * C;
+            for (int c = 0; c < C; ++c) row[x * C + c] = w0 * p0[c] + w1 * p1[c];
+        }
     } else {
         const int taps = across.taps;
         for (int x = 0; x < outW; ++x) {
@@ -93,7 +100,10 @@ const uint8_t* AreaScaler::rounded(const float* picture, int row) {
     if (wholeRow_ == row) return whole_.data();
     const float* const in = spread(picture, row);
     // Averages of values in [0, 255] stay there: rounding needs no clamp.
-    for (size_t i = 0; i < whole_.size(); ++i) whole_[i] = uint8_t(int(in[i] + 0.5f));
+    // Through plain pointers: a byte store could alias the vector's own.
+    uint8_t* const out = whole_.data();
+    const size_t n = whole_.size();
+    for (size_t i = 0; i < n; ++i) out[i] = uint8_t(int(in[i] + 0.5f));
     wholeRow_ = row;
     return whole_.data();
 }
