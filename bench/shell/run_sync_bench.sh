@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# How far the live show's picture is from its sound, as a viewer meets them:
+# the real show on a private X display and a private PulseAudio server with a
+# null sink, playing a click track (short loud clicks on silence at irregular
+# gaps) from a folder of its own. What the sink plays (its monitor) and what
+# the screen shows are recorded with wall-clock timestamps; for each click,
+# the first picture that answers it (a loud frame brings a new caption and a
+# new mix) is found, and the offsets are printed, picture minus sound.
+#
+#   bench/shell/run_sync_bench.sh BUILD_DIR [options]
+#     --seconds N     clicks to record for (default 40)
+#     --stall AT      stop the show (SIGSTOP) AT seconds into the clicks for
+#                     2 s, then let it go on (SIGCONT)
+#     --fragment MS   the sound recorder's fragment (default 10): its own
+#                     latency, which its timestamps take off
+#     --grab FPS      screen grabs per second (default 250)
+#     --fullscreen    a window manager, so the show fills the screen
+#     --keep DIR      keep the recordings and the click track in DIR
+#     --sound-delay MS  have the sound server hold MS of the show's sound
+#                     (PULSE_LATENCY_MSEC), a delay the show cannot see
+#     --verbose       every click's offset
+#
+# The recorders' own latencies. Screen: x11grab stamps each grab with the wall
+# clock just before it copies the picture out of Xvfb, which has no scan-out,
+# so a grab shows what the show had presented by then; an answer is placed
+# halfway between the last grab without it and the first with it. Sound:
+# ffmpeg's pulse input stamps each packet with the wall clock less the latency
+# the server reports for the monitor stream, that is when the sink played it.
+# Checked three ways: recording with --fragment 200 instead of 10 (a recorder
+# 190 ms later) moved the median by about a millisecond; --sound-delay 100
+# moved it by about -90 ms (100 ms less the buffer the show already allows
+# for); and a build that logged its own hand-overs to SDL saw each click
+# recorded 9 to 12 ms after it was handed over, where the show counts 11.6.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?build directory}" && pwd)
+shift
+seconds=40 stall="" fragment=10 grab=250 keep="" fullscreen="" verbose="" sound_delay=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --seconds) seconds=$2; shift 2 ;;
+    --stall) stall=$2; shift 2 ;;
+    --fragment) fragment=$2; shift 2 ;;
+    --grab) grab=$2; shift 2 ;;
+    --keep) keep=$2; shift 2 ;;
+    --fullscreen) fullscreen=1; shift ;;
+    --sound-delay) sound_delay=$2; shift 2 ;;
+    --verbose) verbose=1; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+done
+
+source "$root/scripts/setup.sh"
+kx52_install_deps deps/optional/sync.txt
+source "$root/tests/desktop_session.sh"
+work=$session_dir
+session_err="$work/show.err"
+
+# A sound server of our own: its sockets, cookie and state under $work, so
+# that it meets no other server on the machine and none meets it.
+start_sound_server() {
+    export XDG_RUNTIME_DIR="$work/run" PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_STATE_PATH="$work/state"
+    export PULSE_COOKIE="$work/cookie" PULSE_SERVER="unix:$work/run/pulse/native"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+    HOME="$work" pulseaudio --daemonize=no --system=false --exit-idle-time=-1 -n --use-pid-file=no \
+        --load="module-native-protocol-unix socket=$work/run/pulse/native auth-anonymous=1" \
+        --load="module-null-sink sink_name=nullsink rate=44100 channels=2" \
+        >"$work/pulse.log" 2>&1 &
+    session_pids+=($!)
+    wait_until 100 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+}
+
+# Clicks of 4 ms (a 1.5 kHz square at 0.7 of full scale) after gaps of 0.4 to
+# 1.0 s, drawn at random: made with sox, kept as the show's music.
+make_click_track() {
+    local dir=$1 parts=() total=0 gap
+    sox -n -r 44100 -c 2 -b 16 "$work/click.wav" synth 0.004 square 1500 vol 0.7
+    while [ "$total" -lt $((seconds * 1000)) ]; do
+        gap=$((400 + RANDOM % 600))
+        parts+=("|sox $work/click.wav -p pad 0.$(printf %03d "$gap")")
+        total=$((total + gap + 4))
+    done
+    sox "${parts[@]}" -C 6 "$dir/kx52.ogg" pad 0 2
+}
+
+start_xvfb
+[ -n "$fullscreen" ] && start_window_manager
+start_sound_server
+mkdir -p "$work/music"
+make_click_track "$work/music"
+echo "load before the run: $(uptime | sed 's/.*load/load/')"
+
+(cd "$work/music" && exec env SDL_AUDIODRIVER=pulseaudio ${sound_delay:+PULSE_LATENCY_MSEC=$sound_delay} "$build/kx52" >"$work/show.out" 2>"$work/show.err") &
+show_pid=$!
+session_pids+=("$show_pid")
+
+# The set-up dialog first: Enter takes its choices (full screen and sound on;
+# with no window manager the full-screen window keeps its opening size).
+window=""
+for _ in $(seq 600); do
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
+    window=$(xdotool search --onlyvisible --name '^kx52$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    if xdotool search --onlyvisible --name '^vt_s$' >/dev/null 2>&1; then xdotool key Return; fi
+    sleep 0.05
+done
+[ -n "$window" ] || fail "no window titled kx52 within 30 s"
+sleep 0.5
+window=$(xdotool search --onlyvisible --name '^kx52$' | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "show window ${WIDTH}x${HEIGHT}+$X+$Y"
+
+ffmpeg -hide_banner -nostdin -loglevel error -fragment_size $((fragment * 44100 * 4 / 1000)) \
+    -f pulse -sample_rate 44100 -channels 2 -i nullsink.monitor \
+    -c:a pcm_s16le -copyts -f nut "$work/sound.nut" &
+sound_rec=$!
+session_pids+=("$sound_rec")
+ffmpeg -hide_banner -nostdin -loglevel error -f x11grab -framerate "$grab" \
+    -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
+    -vf "scale=160:120:flags=area,format=gray" -c:v rawvideo -copyts -fps_mode passthrough -f nut "$work/picture.nut" &
+picture_rec=$!
+session_pids+=("$picture_rec")
+
+if [ -n "$stall" ]; then
+    sleep "$stall"
+    kill -STOP "$show_pid"
+    stopped=$(date +%s.%N)
+    sleep 2
+    kill -CONT "$show_pid"
+    echo "$stopped $(date +%s.%N)" >"$work/stall"
+    sleep $((seconds - ${stall%.*}))
+else
+    sleep "$seconds"
+fi
+kill -INT "$sound_rec" "$picture_rec"
+wait "$sound_rec" "$picture_rec" || true
+xdotool key Escape
+wait "$show_pid" || true
+echo "load after the run: $(uptime | sed 's/.*load/load/')"
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$work"/{sound.nut,picture.nut,show.err,music/kx52.ogg} "$keep"/
+    [ -e "$work/stall" ] && cp "$work/stall" "$keep"/
+fi
+/usr/bin/python3 "$root/bench/shell/sync_offsets.py" "$work" ${stall:+--stall $(cat "$work/stall")} ${verbose:+--verbose}
