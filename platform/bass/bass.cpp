@@ -1,5 +1,6 @@
 // The BASS_* calls over Output (device or silent clock), Stream (decoding
-// ahead) and PlayHistory (what is heard when). Every call is serialised by one
+// ahead), PlayHistory (what is heard when) and FramePace (how far ahead of
+// its reading a frame is seen). Every call is serialised by one
 // lock; the output callback never takes it. One stream at a time: creating a
 // second one replaces the first.
 #include "bass/bass.h"
@@ -12,6 +13,7 @@
 
 #include "bass/analysis.h"
 #include "bass/bass_errors.h"
+#include "bass/frame_pace.h"
 #include "bass/output.h"
 #include "bass/play_history.h"
 #include "bass/stream.h"
@@ -27,6 +29,7 @@ struct Layer {
     bool initialised = false;
     Output output;
     PlayHistory history;
+    FramePace pace;  // the show's frame period, from its spectrum calls
     std::unique_ptr<Stream> stream;  // replaced only under the output's lock
     HSTREAM handle = 0;
     HSTREAM lastHandle = 0;
@@ -109,6 +112,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*) {
     if (error == kBassOk) error = opened;
     l.volume = 1.0f;
     l.history.restart(l.output.latencyFrames());
+    l.pace.restart();
     l.output.pause(false);
     l.initialised = true;
     return error == kBassOk ? succeed(l, 1) : fail(l, error, 0);
@@ -186,8 +190,12 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     if (!l.initialised) return fail(l, kBassErrorInit, kBassFailed);
     if (!validStream(l, handle)) return fail(l, kBassErrorHandle, kBassFailed);
     if (length != kBassFft2048 || !buffer) return fail(l, kBassErrorParam, kBassFailed);
+    // One call per frame: its pace is how long a frame stays on screen, and
+    // both readings of the frame look that far ahead.
+    const int64_t now = nowNs();
+    l.pace.tick(now);
     float heard[kSpectrumFrames * 2];
-    l.history.copyHeard(nowNs(), heard, kSpectrumFrames);
+    l.history.copyHeard(now + l.pace.leadNs(), heard, kSpectrumFrames);
     analyseSpectrum(heard, kSpectrumFrames, kSpectrumFrames, static_cast<float*>(buffer));
     return succeed<DWORD>(l, kSpectrumBins * sizeof(float));
 }
@@ -198,7 +206,7 @@ DWORD BASS_ChannelGetLevel(DWORD handle) {
     if (!l.initialised) return fail(l, kBassErrorInit, kBassFailed);
     if (!validStream(l, handle)) return fail(l, kBassErrorHandle, kBassFailed);
     float heard[kLevelFrames * 2];
-    l.history.copyHeard(nowNs(), heard, kLevelFrames);
+    l.history.copyHeard(nowNs() + l.pace.leadNs(), heard, kLevelFrames);
     return succeed(l, analyseLevel(heard, kLevelFrames, kLevelFrames));
 }
 

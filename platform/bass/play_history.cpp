@@ -13,11 +13,16 @@ void PlayHistory::restart(uint32_t latencyFrames) {
     start_ = 0;
     end_ = 0;
     timeNs_ = 0;
+    floor_ = 0;
     seq_ = 0;
 }
 
 void PlayHistory::append(const float* stereo, uint32_t frames, int64_t nowNs) {
-    const int64_t start = end_.load(std::memory_order_relaxed);  // only this thread writes it
+    // Only this thread writes the stamp, so it reads its own without the lock.
+    const Stamp before{start_.load(std::memory_order_relaxed), end_.load(std::memory_order_relaxed),
+                       timeNs_.load(std::memory_order_relaxed), floor_.load(std::memory_order_relaxed)};
+    const int64_t start = before.end;
+    const int64_t floor = heardAt(before, nowNs);
     for (uint32_t i = 0; i < frames; ++i) {
         const uint64_t at = (uint64_t(start) + i) % kRingFrames;
         ring_[2 * at] = stereo[2 * i];
@@ -27,6 +32,7 @@ void PlayHistory::append(const float* stereo, uint32_t frames, int64_t nowNs) {
     start_.store(start);
     end_.store(start + frames);
     timeNs_.store(nowNs);
+    floor_.store(floor);
     seq_.fetch_add(1);
 }
 
@@ -37,7 +43,7 @@ PlayHistory::Stamp PlayHistory::stamp() const {
             std::this_thread::yield();
             continue;
         }
-        Stamp s{start_.load(), end_.load(), timeNs_.load()};
+        Stamp s{start_.load(), end_.load(), timeNs_.load(), floor_.load()};
         if (seq_.load() == before) return s;
     }
 }
@@ -46,10 +52,10 @@ int64_t PlayHistory::heardAt(const Stamp& s, int64_t nowNs) const {
     if (s.end == 0) return 0;  // nothing sent yet
     const int64_t sinceNs = std::max<int64_t>(0, nowNs - s.timeNs);
     const int64_t played = sinceNs * kSampleRate / 1000000000;
-    // Past the point where the next hand-over is due, hold still rather than
-    // run ahead of what the device has been given.
-    const int64_t heard = std::min(s.start - int64_t(latency_) + played, s.end - int64_t(latency_));
-    return std::max<int64_t>(0, heard);
+    // A late hand-over leaves the device playing out what it holds; past its
+    // last frame, hold still rather than run ahead of what it has been given.
+    const int64_t heard = std::min(s.start - int64_t(latency_) + played, s.end);
+    return std::max({int64_t(0), s.floor, heard});
 }
 
 int64_t PlayHistory::heardFrame(int64_t nowNs) const {

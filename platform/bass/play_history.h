@@ -5,7 +5,11 @@
 //
 // The output hands over `frames` frames at time t; a device that has
 // `latency` frames queued ahead of them starts playing them at t + latency.
-// Between two hand-overs the heard position advances in real time.
+// Between two hand-overs the heard position advances in real time, up to the
+// last frame sent, and never goes back: a hand-over after the device ran dry
+// (the process was stopped, say) is heard from where the sound stopped. A
+// moment ahead of now reads what will be heard then, as far as the frames
+// sent reach.
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -38,6 +42,7 @@ private:
         int64_t start;  // device frame of the last hand-over's first frame
         int64_t end;    // frames sent in all
         int64_t timeNs; // when it was handed over
+        int64_t floor;  // the frame heard then, by the hand-over before it
     };
     Stamp stamp() const;
     int64_t heardAt(const Stamp& s, int64_t nowNs) const;
@@ -49,4 +54,5 @@ private:
     std::atomic<int64_t> start_{0};
     std::atomic<int64_t> end_{0};
     std::atomic<int64_t> timeNs_{0};
+    std::atomic<int64_t> floor_{0};
 };

@@ -51,7 +51,8 @@ TEST(PlayHistory, SubtractsTheDeviceBufferAndAdvancesInRealTime) {
         {t1 + nsFor(100), 100},
         {t1 + nsFor(511), 511},
         {t1 + nsFor(512), 512},
-        {t1 + nsFor(5000), 512},  // the next hand-over is late: hold still
+        {t1 + nsFor(900), 900},   // the next hand-over is late: the device plays out what it holds
+        {t1 + nsFor(5000), 1024}, // then holds still at the last frame sent
         {t1 - 1000000, 0},        // a reader's clock read just before the hand-over
     };
     for (const auto& c : cases) EXPECT_EQ(h.heardFrame(c.atNs), c.heard) << "at " << c.atNs - t1;
@@ -97,6 +98,66 @@ TEST(PlayHistory, KeepsItsPlaceAcrossTheRingsEnd) {
         ASSERT_EQ(out[2 * i], float(heard - 2048 + i + 1)) << i;
         ASSERT_EQ(out[2 * i + 1], -float(heard - 2048 + i + 1)) << i;
     }
+}
+
+// A reader that looks ahead of now (the show reads for the moment its frame
+// is seen) gets the frames sent but not yet heard, and never stale ones past
+// the last frame sent.
+TEST(PlayHistory, ReadsAheadAsFarAsTheFramesSent) {
+    PlayHistory h;
+    h.restart(512);
+    const int64_t t0 = 0, t1 = nsFor(512);
+    h.append(numbered(0, 512).data(), 512, t0);
+    h.append(numbered(512, 512).data(), 512, t1);
+    EXPECT_EQ(h.heardFrame(t1 + nsFor(100)), 100);
+    EXPECT_EQ(h.heardFrame(t1 + nsFor(100) + nsFor(735)), 835);  // 16.7 ms ahead
+    std::vector<float> out(8);
+    h.copyHeard(t1 + nsFor(835), out.data(), 4);  // frames 831..834, sent at t1
+    EXPECT_EQ(out, (std::vector<float>{832, -832, 833, -833, 834, -834, 835, -835}));
+    // Further ahead than anything sent: the last frames sent, not the ring's
+    // older contents beyond them.
+    h.copyHeard(t1 + nsFor(4000), out.data(), 4);
+    EXPECT_EQ(out, (std::vector<float>{1021, -1021, 1022, -1022, 1023, -1023, 1024, -1024}));
+}
+
+// The whole process stopped (SIGSTOP) for 2 s: no hand-over meanwhile, the
+// device ran dry. Afterwards the heard frame follows the first hand-overs
+// from where the sound stopped, whatever the clock did meanwhile.
+TEST(PlayHistory, AfterAStallTheHeardFrameFollowsTheNextHandOvers) {
+    PlayHistory h;
+    h.restart(512);
+    int64_t sent = 0, t = 0;
+    for (int i = 0; i < 10; ++i, sent += 512, t += nsFor(512)) h.append(numbered(sent, 512).data(), 512, t);
+    const int64_t lastSent = t - nsFor(512);
+    const int64_t resumed = lastSent + 2000000000;
+    // Woken before the output thread: all that was sent has played, and no more.
+    EXPECT_EQ(h.heardFrame(resumed), sent);
+    EXPECT_EQ(h.heardFrame(resumed + nsFor(735)), sent);
+    // The output thread hands over again: the device, dry, starts on those
+    // frames a buffer later; until then nothing new is heard, and nothing
+    // already heard is heard again.
+    const int64_t handed = resumed + 1000000;
+    h.append(numbered(sent, 512).data(), 512, handed);
+    const struct {
+        int64_t afterNs;
+        int64_t heard;
+    } cases[] = {
+        {0, sent},
+        {nsFor(300), sent},
+        {nsFor(512), sent},
+        {nsFor(512 + 300), sent + 300},
+        {nsFor(300 + 735), sent + 512},  // a frame's lead ahead: as far as was sent
+    };
+    for (const auto& c : cases) EXPECT_EQ(h.heardFrame(handed + c.afterNs), c.heard) << "at +" << c.afterNs << " ns";
+    std::vector<float> out(4);
+    h.copyHeard(handed + nsFor(300), out.data(), 2);  // the last frames before the stall
+    EXPECT_EQ(out, (std::vector<float>{float(sent - 1), -float(sent - 1), float(sent), -float(sent)}));
+    h.copyHeard(handed + nsFor(512 + 300), out.data(), 2);  // the first ones after it
+    EXPECT_EQ(out, (std::vector<float>{float(sent + 299), -float(sent + 299), float(sent + 300), -float(sent + 300)}));
+    // Once the hand-overs are back on time, the heard frame is the plain
+    // model's again: one buffer behind the latest hand-over.
+    h.append(numbered(sent + 512, 512).data(), 512, handed + nsFor(512));
+    EXPECT_EQ(h.heardFrame(handed + nsFor(512) + nsFor(100)), sent + 100);
 }
 
 }  // namespace
