@@ -108,7 +108,17 @@ done
 sleep 0.5
 window=$(xdotool search --onlyvisible --name '^kx52$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "show window ${WIDTH}x${HEIGHT}+$X+$Y"
+# A window manager's frame can shift the reported place off a full screen.
+read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print w, h}')
+X=$((X + WIDTH > screen_w ? screen_w - WIDTH : X))
+Y=$((Y + HEIGHT > screen_h ? screen_h - HEIGHT : Y))
+# Only the caption band is grabbed (the top 30 of the picture's 200 rows; the
+# picture is the widest 4:3 box in the window, centred): a whole full screen
+# 250 times a second would take the show's own processor time.
+read -r bx by bw bh < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+    if (w * 3 > h * 4) { pw = int((h * 4 + 1) / 3); ph = h } else { pw = w; ph = int((w * 3 + 2) / 4) }
+    print int((w - pw) / 2), int((h - ph) / 2), pw, int(ph * 30 / 200) }')
+echo "show window ${WIDTH}x${HEIGHT}+$X+$Y, caption band ${bw}x${bh}+$((X + bx))+$((Y + by))"
 
 ffmpeg -hide_banner -nostdin -loglevel error -fragment_size $((fragment * 44100 * 4 / 1000)) \
     -f pulse -sample_rate 44100 -channels 2 -i nullsink.monitor \
@@ -116,10 +126,13 @@ ffmpeg -hide_banner -nostdin -loglevel error -fragment_size $((fragment * 44100 
 sound_rec=$!
 session_pids+=("$sound_rec")
 ffmpeg -hide_banner -nostdin -loglevel error -f x11grab -framerate "$grab" \
-    -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" \
-    -vf "scale=160:120:flags=area,format=gray" -c:v rawvideo -copyts -fps_mode passthrough -f nut "$work/picture.nut" &
+    -video_size "${bw}x${bh}" -i "$DISPLAY+$((X + bx)),$((Y + by))" \
+    -vf "scale=160:16:flags=area,format=gray" -c:v rawvideo -copyts -fps_mode passthrough -f nut "$work/picture.nut" &
 picture_rec=$!
 session_pids+=("$picture_rec")
+sleep 0.5
+kill -0 "$sound_rec" 2>/dev/null || fail "the sound recorder did not start"
+kill -0 "$picture_rec" 2>/dev/null || fail "the screen recorder did not start"
 
 if [ -n "$stall" ]; then
     sleep "$stall"

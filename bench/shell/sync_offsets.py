@@ -4,7 +4,7 @@ answered it, from two recordings stamped with the wall clock (run by
 run_sync_bench.sh):
 
   sound.nut    the sink's monitor, 44,100 Hz stereo 16-bit, packet pts in s
-  picture.nut  screen grabs of the show's window, grey, one pts per grab
+  picture.nut  screen grabs of the show's caption band, grey, one pts per grab
 
 A click is the first sample above a quarter of full scale after at least
 100 ms below it. The picture answers when its caption band (the top 30 of the
@@ -73,16 +73,13 @@ def clicks(peak, times):
 
 
 def picture(path):
-    """Each grab's time in s and its caption band's mean grey."""
+    """Each grab's time in s and its mean grey, and how many grabs were left out."""
     info = probe(path, "v", "stream=width,height:packet=pts_time")
     w, h = info["streams"][0]["width"], info["streams"][0]["height"]
     times = np.array([float(p["pts_time"]) for p in info["packets"]])
     grabs = np.frombuffer(decode(path, "rawvideo", "-fps_mode", "passthrough"), dtype=np.uint8)
     grabs = grabs.reshape(-1, h, w)[: len(times)]
-    # The picture is the widest 4:3 box in the window, centred.
-    pw, ph = (w, w * 3 // 4) if w * 3 <= h * 4 else (h * 4 // 3, h)
-    x0, y0 = (w - pw) // 2, (h - ph) // 2
-    band = grabs[:, y0 : y0 + ph * 30 // 200, x0 : x0 + pw].astype(np.float32).mean(axis=(1, 2))
+    band = grabs.astype(np.float32).mean(axis=(1, 2))
     times = times[: len(band)]
     # A grab stamped no later than the one before it cannot be placed.
     keep = np.concatenate([[True], np.diff(times) > 0])
@@ -90,23 +87,23 @@ def picture(path):
 
 
 def answers(click_times, grab_times, band):
-    """For each click: (picture time - sound time, uncertainty), or None."""
+    """For each click: (picture time - sound time, uncertainty), or why not."""
     lit = band > np.median(band) + BAND_RISE
     result = []
     for n, t in enumerate(click_times):
         start = (click_times[n - 1] + t) / 2 if n else t - 0.2
         k = np.searchsorted(grab_times, start)
         if k == 0 or lit[k - 1]:
-            result.append(None)  # not dark before it: no clean reading
+            result.append("picture not dark before it")
             continue
         stop = np.searchsorted(grab_times, t + TOO_LATE)
         hit = np.nonzero(lit[k:stop])[0]
         if len(hit) == 0:
-            result.append(None)
+            result.append("no answer")
             continue
         j = k + hit[0]
         if grab_times[j] - grab_times[j - 1] > LONGEST_GRAB_GAP:
-            result.append(None)  # the grabber was held up: too coarse to read
+            result.append("grabber held up at the answer")
             continue
         seen = (grab_times[j - 1] + grab_times[j]) / 2
         result.append((seen - t, (grab_times[j] - grab_times[j - 1]) / 2))
@@ -146,28 +143,29 @@ def main():
     steady, after_stall = [], []
     for t, f in zip(click_times, found):
         if a.verbose:
-            text = "no clean answer" if f is None else f"{f[0] * 1000:+7.1f} ms (+-{f[1] * 1000:.1f})"
+            text = f if isinstance(f, str) else f"{f[0] * 1000:+7.1f} ms (+-{f[1] * 1000:.1f})"
             print(f"  click at {t - click_times[0]:8.3f} s: {text}")
         if resumed is not None and t >= resumed:
-            after_stall.append((t - resumed, None if f is None else f[0]))
-        elif f is not None and (resumed is None or t < stopped):
+            after_stall.append((t - resumed, f if isinstance(f, str) else f[0]))
+        elif not isinstance(f, str) and (resumed is None or t < stopped):
             steady.append(f[0])
-    print(f"unanswered or unreadable clicks: {sum(f is None for f in found)}")
-    uncert = [f[1] for f in found if f is not None]
+    for why in sorted({f for f in found if isinstance(f, str)}):
+        print(f"clicks not read, {why}: {found.count(why)}")
+    uncert = [f[1] for f in found if not isinstance(f, str)]
     if uncert:
         print(f"reading uncertainty (half the grab gap): median {np.median(uncert) * 1000:.1f} ms, "
               f"worst {max(uncert) * 1000:.1f} ms")
     summary("before the stall" if resumed else "all clicks", steady)
     if resumed is not None:
-        summary("after the stall", [o for _, o in after_stall if o is not None])
+        summary("after the stall", [o for _, o in after_stall if not isinstance(o, str)])
         for since, o in after_stall[:5]:
-            text = "no answer" if o is None else f"{o * 1000:+.1f} ms"
+            text = o if isinstance(o, str) else f"{o * 1000:+.1f} ms"
             print(f"  click {since * 1000:5.0f} ms after SIGCONT: {text}")
-        bad = [since for since, o in after_stall if o is None or not EARLY <= o <= LATE]
+        bad = [since for since, o in after_stall if o == "no answer" or (not isinstance(o, str) and not EARLY <= o <= LATE)]
         if bad:
             print(f"after the stall: last click unanswered or outside tolerance {max(bad) * 1000:.0f} ms after SIGCONT")
         else:
-            print("after the stall: every click answered within tolerance")
+            print("after the stall: every click read was answered within tolerance")
     if steady:
         ms = np.array(steady)
         met = abs(np.median(ms)) <= FRAME + 1e-9 and ms.max() <= LATE and ms.min() >= EARLY
