@@ -28,9 +28,10 @@
 # the server reports for the monitor stream, that is when the sink played it.
 # Checked three ways: recording with --fragment 200 instead of 10 (a recorder
 # 190 ms later) moved the median by about a millisecond; --sound-delay 100
-# moved it by about -90 ms (100 ms less the buffer the show already allows
-# for); and a build that logged its own hand-overs to SDL saw each click
-# recorded 9 to 12 ms after it was handed over, where the show counts 11.6.
+# moved it by -60 and -92 ms in two runs (the server need not hold exactly
+# what is asked, and the show already allows for its own 11.6 ms buffer);
+# and a build that logged its own hand-overs to SDL saw each click recorded
+# 9 to 12 ms after it was handed over, where the show counts 11.6.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?build directory}" && pwd)
