@@ -1,6 +1,6 @@
 // A capture's frames are the renderer's frames: replaying the signals a
 // capture recorded through the signal logic and renderFrame in this process
-// gives the very frames the tool wrote.
+// gives the very frames the tool wrote, 0x00RRGGBB.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,7 +59,10 @@ TEST(CaptureFrames, EqualRenderFrameOnTheRecordedSignals) {
         loud += level > 35;
         renderFrame(surface.data(), s);
         if (k >= 40 * 60) {
-            ASSERT_EQ(std::memcmp(surface.data(), frames.data() + (k - 40 * 60) * 256000, 256000), 0) << "frame " << k;
+            // The picture is 0x00RRGGBB; the top byte of a rendered word is the renderer's own.
+            std::vector<uint32_t> picture(surface);
+            for (uint32_t& p : picture) p &= 0xFFFFFFu;
+            ASSERT_EQ(std::memcmp(picture.data(), frames.data() + (k - 40 * 60) * 256000, 256000), 0) << "frame " << k;
         }
         for (uint32_t d = 0; d < r.downs; ++d, ++downs) stepCardSelector(s);
         ASSERT_EQ(r.elapsed, int32_t(k * 1000 / 60)) << "the clock steps exactly 1000 / fps ms";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,6 +39,24 @@ TEST(CaptureOptions, DefaultsAndValues) {
     EXPECT_EQ(p.rawOut, "-");
     EXPECT_TRUE(p.output.empty());
 
+    CaptureOptions l;
+    ASSERT_TRUE(parse({"--lossless", "--to", "2", "a.mkv"}, l, e)) << e;
+    EXPECT_TRUE(l.lossless);
+    EXPECT_EQ(l.output, "a.mkv");
+    CaptureOptions v;
+    ASSERT_TRUE(parse({"--music", "m.ogg", "--signals-in", "s.sig", "--verify", "a.mkv"}, v, e)) << e;
+    EXPECT_EQ(v.verify, "a.mkv");
+    EXPECT_TRUE(v.output.empty());
+
+    // The sizes sharing sites show a 4:3 picture at, by name or by number.
+    for (const auto& [name, w, h] : {std::tuple{"1080p", 1440, 1080}, std::tuple{"720p", 960, 720},
+                                     std::tuple{"1440x1080", 1440, 1080}}) {
+        CaptureOptions z;
+        ASSERT_TRUE(parse({"--size", name, "a.mp4"}, z, e)) << e;
+        EXPECT_EQ(z.width, w) << name;
+        EXPECT_EQ(z.height, h) << name;
+    }
+
     CaptureOptions q;  // after "--" a name that looks like an option is OUTPUT
     ASSERT_TRUE(parse({"--to", "2", "--", "--to.mp4"}, q, e)) << e;
     EXPECT_EQ(q.output, "--to.mp4");
@@ -53,7 +72,12 @@ TEST(CaptureOptions, NonsenseIsRefusedWithAReason) {
         {"--from", "-1", "a.mp4"},   {"--to", "nan", "a.mp4"},    {"--from", "5", "--to", "5", "a.mp4"},
         {"--down-at"},               {"--wat", "a.mp4"},          {"--raw-out", "-", "a.mp4"},
         {"--crf", "52", "a.mp4"},    {"--crf", "-1", "a.mp4"},    {"--preset", "quick", "a.mp4"},
-        {"--preset"},                {"a.mp4", "--", "b.mp4"},
+        {"--preset"},                {"a.mp4", "--", "b.mp4"},    {"--size", "1080", "a.mp4"},
+        // --lossless keeps the picture as it is; --verify takes how from the file.
+        {"--lossless", "--size", "640x480", "a.mkv"}, {"--lossless", "--crf", "0", "a.mkv"},
+        {"--lossless", "--preset", "slow", "a.mkv"},  {"--lossless", "--raw-out", "-"},
+        {"--verify"},                {"--verify", "a.mkv", "b.mkv"}, {"--verify", "a.mkv", "--from", "1"},
+        {"--verify", "a.mkv", "--down-at", "1"}, {"--verify", "a.mkv", "--lossless"}, {"--verify", "a.mkv", "--raw-out", "-"},
     };
     for (const auto& c : cases) {
         CaptureOptions o;

@@ -1,35 +1,30 @@
 // kx52-capture: renders the show offline, frame by frame, with the show's own
-// signal and render code, into a video with its music (or raw frames).
-#include <algorithm>
+// signal and render code, into a video with its music (or raw frames), or
+// checks a lossless capture against a new render.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "assets/asset_catalogue.h"
-#include "audio/music_player.h"
-#include "audio/signals.h"
-#include "bass/analysis.h"
-#include "bass/bass_errors.h"
-#include "bass/music_decoder.h"
-#include "down_presses.h"
+#include "audio/music_search.h"
+#include "capture_record.h"
+#include "file_digest.h"
 #include "music_timeline.h"
-#include "offline_audio.h"
 #include "options.h"
 #include "output_file.h"
 #include "process.h"
 #include "progress.h"
-#include "render/render_frame.h"
 #include "scale/frame_scaler.h"
-#include "signals_file.h"
+#include "show_frames.h"
+#include "verify.h"
 #include "video_encoder.h"
 
 namespace {
 
 constexpr int kBadInput = 2;
+constexpr int kSampleRate = 44100;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "kx52-capture: %s\n", message.c_str());
@@ -43,6 +38,27 @@ std::string extensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
+// The container for OUTPUT; a lossless capture keeps its record of how it
+// was made, which only Matroska and NUT carry, and goes in Matroska when the
+// name has no extension (a device, a FIFO, a name of one's own).
+const char* containerFor(const std::string& output, bool lossless, std::string& error) {
+    const std::string ext = extensionOf(output);
+    if (lossless) {
+        if (ext == "mkv" || ext == "nut" || ext.empty()) return ext == "nut" ? "nut" : "matroska";
+        error = "a lossless OUTPUT must end in .mkv or .nut (or have no extension: Matroska): " + output;
+        return nullptr;
+    }
+    const char* format = containerFormat(ext);
+    if (!format) error = "OUTPUT must end in .mp4, .m4v, .mov, .mkv, .ts or .nut: " + output;
+    return format;
+}
+
+// The picture as written out: 0x00RRGGBB words; the top byte of a rendered
+// word is the renderer's own and not part of the picture.
+void pictureWords(const uint32_t* picture, uint32_t* out) {
+    for (size_t i = 0; i < 320 * 200; ++i) out[i] = picture[i] & 0xFFFFFFu;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +66,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseCaptureOptions(argc, argv, opt, error)) return fail(error);
     if (opt.help) {
-        std::fputs(kCaptureUsage, stdout);
+        std::fputs(captureUsage().c_str(), stdout);
         return 0;
     }
     if (opt.version) {
@@ -58,28 +74,27 @@ int main(int argc, char** argv) {
         return 0;
     }
     prepareProcessSignals();
+    // Without --music, the show's music from wherever the show finds it.
+    if (opt.music == kMusicName) opt.music = findShowMusic().file;
+    if (!opt.verify.empty()) return verifyCapture(opt);
 
     const bool video = opt.rawOut.empty();
     const bool replaying = !opt.signalsIn.empty();
-    SignalsReader replay;
-    if (replaying && !replay.open(opt.signalsIn, error)) return fail(error);
+    ShowSource source;
+    source.music = opt.music;
+    source.openMusic = video;
+    source.signalsIn = opt.signalsIn;
+    source.fps = opt.fps;
+    source.downAt = opt.downAt;
+    ShowFrames show;
+    if (!show.open(source, error)) return fail(error);
 
-    // The music is decoded as the show time moves on: for the analysis, and
-    // for the video's sound track, which loops it exactly as the analysis does.
-    MusicTimeline music;
-    if (!replaying || video) {
-        // Without --music, the show's music from wherever the show finds it.
-        if (opt.music == kMusicName) opt.music = findShowMusic().file;
-        const int problem = music.open(opt.music.c_str());
-        if (problem != kBassOk) return fail("cannot play music file " + opt.music + ": " + musicFileProblem(problem));
-    }
-
-    const char* container = video ? containerFormat(extensionOf(opt.output)) : nullptr;
-    if (video && !container) return fail("OUTPUT must end in .mp4, .m4v, .mov, .mkv, .ts or .nut: " + opt.output);
+    const char* container = video ? containerFor(opt.output, opt.lossless, error) : nullptr;
+    if (video && !container) return fail(error);
 
     const int64_t kFrom = int64_t(std::ceil(opt.from * opt.fps - 1e-9));
     int64_t kTo = int64_t(std::ceil(opt.to * opt.fps - 1e-9));
-    if (replay.count() >= 0 && kTo > replay.count()) kTo = replay.count();
+    if (show.recordedFrames() >= 0 && kTo > show.recordedFrames()) kTo = show.recordedFrames();
     if (kTo <= kFrom) return fail("nothing to write: the span holds no frame");
     // Sound track frames up to show frame k.
     const auto audioFrames = [&](int64_t k) { return k * kSampleRate / opt.fps; };
@@ -89,99 +104,79 @@ int main(int argc, char** argv) {
     OutputFile out, signalsOut;
     const bool hasSignalsOut = !opt.signalsOut.empty();
     VideoEncoder encoder;
-    if (!out.open(video ? opt.output : opt.rawOut, error)) return fail(error);
     if (video) {
         VideoJob job;
         job.format = container;
-        if (out.inPlace()) job.outputFd = out.fd();
-        else job.output = out.writingPath();
         job.fps = opt.fps;
-        job.width = opt.width;
-        job.height = opt.height;
+        job.width = opt.lossless ? 320 : opt.width;
+        job.height = opt.lossless ? 200 : opt.height;
         job.preset = opt.preset;
         job.crf = opt.crf;
+        job.lossless = opt.lossless;
+        CaptureRecord record;
+        record.fps = opt.fps;
+        record.first = kFrom;
+        record.end = kTo;
+        record.replayed = replaying;
+        record.downAt = opt.downAt;
+        if (!replaying && !fileSha256(opt.music, record.musicSha256, error)) return fail(error);
+        job.tags = captureRecordTags(record);
+        if (!out.open(opt.output, error)) return fail(error);
+        if (out.inPlace()) job.outputFd = out.fd();
+        else job.output = out.writingPath();
         if (!encoder.start(job, error)) {
             out.abandon();
             return fail(error);
         }
+    } else if (!out.open(opt.rawOut, error)) {
+        return fail(error);
     }
     if (hasSignalsOut && !signalsOut.open(opt.signalsOut, error)) return fail(error);
 
-    SignalsRecord rec;
-    offlineUseMusic(replaying ? nullptr : &music);
-    offlineReplay(replaying ? &rec : nullptr);
-    offlineSetClock(0);
-    loadAssets();
-    MusicPlayer player;
-    player.open();
-    player.start();
-
-    std::vector<uint32_t> surface(320 * 200, 0);  // row 199 is never drawn: it stays black
-    std::optional<FrameScaler> scaler;  // raw frames go out unscaled
-    if (video) scaler.emplace(320, 200, opt.width, opt.height);
+    std::optional<FrameScaler> scaler;  // raw and lossless frames go out at the picture's size
+    if (video && !opt.lossless) scaler.emplace(320, 200, opt.width, opt.height);
+    std::vector<uint32_t> words(320 * 200);
     std::vector<float> sound;
     int64_t soundSent = audioFrames(kFrom);
-    FrameSignals signals;
-    size_t nextDown = 0;
-    std::vector<double> downs = opt.downAt;
-    std::sort(downs.begin(), downs.end());
-    Progress progress(kTo - kFrom, stderrIsTerminal());  // raw frames go to stdout or a file, never stderr
+    Progress progress(kTo - kFrom, opt.fps, stderrIsTerminal());  // raw frames go to stdout or a file, never stderr
     bool ok = true;
     std::string writeError;
 
     int64_t k = 0;
     for (; k < kTo && ok; ++k) {
         if (interruptRequested()) break;
-        if (replaying) {
-            const int got = replay.next(rec, writeError);
-            if (got < 0) ok = false;
-            if (got <= 0) break;
-        }
-        // The clock advances exactly 1000 / fps ms per frame (whole ms, as the show's clock).
-        const int32_t elapsed = replaying ? rec.elapsed : int32_t(k * 1000 / opt.fps);
-        offlineSetClock(player.startTime + uint32_t(elapsed));
-        player.readSignals(signals);
-        renderFrame(surface.data(), signals);
+        const int got = show.next(writeError);
+        if (got < 0) ok = false;
+        if (got <= 0) break;
 
         if (k >= kFrom) {
             if (video) {
                 // The frame's sound, up to the frame's end, then the frame.
                 const size_t n = size_t(audioFrames(k + 1) - soundSent);
                 sound.resize(n * 2);
-                music.copy(uint64_t(soundSent), n, sound.data());
+                show.music()->copy(uint64_t(soundSent), n, sound.data());
                 soundSent += int64_t(n);
-                uint8_t* const frame = encoder.frame();
-                if (frame) scaler->scale(surface.data(), frame);
+                if (uint8_t* const frame = encoder.frame()) {
+                    if (scaler) scaler->scale(show.picture(), frame);
+                    else pictureWords(show.picture(), reinterpret_cast<uint32_t*>(frame));
+                }
                 encoder.addSound(sound.data(), n);
                 ok = encoder.addFrame(writeError);
+                progress.update(k - kFrom + 1, encoder.bytesWritten());
             } else {
-                ok = out.write(surface.data(), surface.size() * 4, writeError);  // little-endian words on this machine
+                pictureWords(show.picture(), words.data());
+                ok = out.write(words.data(), words.size() * 4, writeError);  // little-endian words on this machine
+                progress.update(k - kFrom + 1);
             }
-            progress.update(k - kFrom + 1);
         }
-
-        // The key drain after this frame.
-        uint32_t pressed = 0;
-        if (replaying) {
-            pressed = rec.downs;
-        } else {
-            while (nextDown < downs.size() && downs[nextDown] * 1000.0 <= elapsed) ++nextDown, ++pressed;
-        }
-        pressDown(signals, pressed);
 
         if (hasSignalsOut && ok) {
-            SignalsRecord r;
-            r.elapsed = signals.elapsedTime;
-            r.levelWord = offlineLastLevelWord();
-            std::memcpy(r.spectrum, signals.spectrum, sizeof r.spectrum);
-            r.downs = pressed;
             uint8_t bytes[kSignalsRecordBytes];
-            encodeSignalsRecord(r, bytes);
+            encodeSignalsRecord(show.record(), bytes);
             ok = signalsOut.write(bytes, sizeof bytes, writeError);
         }
     }
     progress.finish();
-    player.stop();
     if (ok && k <= kFrom && !interruptRequested()) {
         ok = false;
         writeError = "nothing to write: the signals file ends before the span";

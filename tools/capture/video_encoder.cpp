@@ -1,6 +1,7 @@
 #include "video_encoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -47,6 +48,8 @@ struct VideoEncoder::State {
     AVBufferPool* pool = nullptr;  // frames are scaled straight into the encoder's input
     AVBufferRef* next = nullptr;
     int width = 0, height = 0;
+    AVPixelFormat format = AV_PIX_FMT_YUV420P;
+    std::atomic<int64_t> written{0};
     int64_t frames = 0, samples = 0;
     std::vector<float> pending;  // interleaved sound not yet a whole AAC frame
     size_t pendingAt = 0;
@@ -98,6 +101,7 @@ struct VideoEncoder::State {
                 error = "cannot write the video: " + reason(rc);
                 return false;
             }
+            written = avio_tell(mux->pb);
         }
     }
 
@@ -156,12 +160,12 @@ struct VideoEncoder::State {
 
     bool takePicture(AVBufferRef*& buffer, std::string& error) {
         AVFrame* p = picture;
-        p->format = AV_PIX_FMT_YUV420P;
+        p->format = format;
         p->width = width;
         p->height = height;
         p->buf[0] = buffer;
         buffer = nullptr;
-        av_image_fill_arrays(p->data, p->linesize, p->buf[0]->data, AV_PIX_FMT_YUV420P, width, height, 1);
+        av_image_fill_arrays(p->data, p->linesize, p->buf[0]->data, format, width, height, 1);
         p->pts = frames++;
         const bool ok = encode(video, videoStream, p, error);
         av_frame_unref(p);  // the buffer goes back to the pool once the encoder is done with it
@@ -209,27 +213,40 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
     }
     const bool globalHeader = s.mux->oformat->flags & AVFMT_GLOBALHEADER;
 
-    const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
+    const char* const codecName = job.lossless ? "libx264rgb" : "libx264";
+    const AVCodec* x264 = avcodec_find_encoder_by_name(codecName);
     if (!x264) {
-        error = "this ffmpeg has no libx264 encoder";
+        error = std::string("this ffmpeg has no ") + codecName + " encoder";
         return false;
     }
+    s.format = job.lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;  // BGR0: 0x00RRGGBB words, little-endian
     s.video = avcodec_alloc_context3(x264);
     s.video->width = job.width;
     s.video->height = job.height;
-    s.video->pix_fmt = AV_PIX_FMT_YUV420P;
+    s.video->pix_fmt = s.format;
     s.video->time_base = AVRational{1, job.fps};
     s.video->framerate = AVRational{job.fps, 1};
-    s.video->sample_aspect_ratio = AVRational{1, 1};
-    // The colours FrameScaler makes.
-    s.video->color_range = AVCOL_RANGE_MPEG;
-    s.video->color_primaries = AVCOL_PRI_BT709;
-    s.video->color_trc = AVCOL_TRC_BT709;
-    s.video->colorspace = AVCOL_SPC_BT709;
-    if (globalHeader) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* x264Options = nullptr;
-    av_dict_set(&x264Options, "preset", job.preset.c_str(), 0);
-    av_dict_set(&x264Options, "crf", std::to_string(job.crf).c_str(), 0);
+    if (job.lossless) {
+        // The picture's own pixels, shown 4:3 as the show shows them.
+        s.video->sample_aspect_ratio = av_mul_q(AVRational{4, 3}, AVRational{job.height, job.width});
+        s.video->color_range = AVCOL_RANGE_JPEG;
+        s.video->color_primaries = AVCOL_PRI_BT709;
+        s.video->color_trc = AVCOL_TRC_IEC61966_2_1;
+        s.video->colorspace = AVCOL_SPC_RGB;
+        av_dict_set(&x264Options, "preset", "ultrafast", 0);
+        av_dict_set(&x264Options, "qp", "0", 0);
+    } else {
+        s.video->sample_aspect_ratio = AVRational{1, 1};
+        // The colours FrameScaler makes.
+        s.video->color_range = AVCOL_RANGE_MPEG;
+        s.video->color_primaries = AVCOL_PRI_BT709;
+        s.video->color_trc = AVCOL_TRC_BT709;
+        s.video->colorspace = AVCOL_SPC_BT709;
+        av_dict_set(&x264Options, "preset", job.preset.c_str(), 0);
+        av_dict_set(&x264Options, "crf", std::to_string(job.crf).c_str(), 0);
+    }
+    if (globalHeader) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // x264's own choice is 1.5 threads a core; with the renderer sharing the
     // cores, two keep them busier (idle time over 40 s of show: 2.2 core-s
     // with 3 threads on 2 cores, 1.3 with 4).
@@ -270,6 +287,8 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
     }
     avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
     s.videoStream->time_base = s.video->time_base;
+    s.videoStream->sample_aspect_ratio = s.video->sample_aspect_ratio;
+    for (const auto& [key, value] : job.tags) av_dict_set(&s.mux->metadata, key.c_str(), value.c_str(), 0);
     avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
     s.audioStream->time_base = s.audio->time_base;
 
@@ -293,7 +312,7 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
     s.picture = av_frame_alloc();
     s.sound = av_frame_alloc();
     // Planes packed one after another, as FrameScaler writes them.
-    s.pool = av_buffer_pool_init(size_t(av_image_get_buffer_size(AV_PIX_FMT_YUV420P, job.width, job.height, 1)), nullptr);
+    s.pool = av_buffer_pool_init(size_t(av_image_get_buffer_size(s.format, job.width, job.height, 1)), nullptr);
     if (!s.packet || !s.picture || !s.sound || !s.pool) {
         error = "out of memory";
         return false;
@@ -365,3 +384,5 @@ bool VideoEncoder::finish(std::string& error) {
     }
     return true;
 }
+
+int64_t VideoEncoder::bytesWritten() const { return s_->written; }

@@ -1,10 +1,12 @@
 #pragma once
 // The video file, encoded and muxed in this process with Debian's ffmpeg
-// libraries: H.264 (libx264) from the scaled frames, AAC from the sound track.
+// libraries: H.264 (libx264) from the scaled frames, or losslessly in RGB
+// (libx264rgb) from the picture itself; AAC from the sound track.
 // No frame crosses a pipe: at 1280x960 that was 110 MB a second of copying,
 // about a sixth of the whole capture's time.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,10 @@ struct VideoJob {
     int fps = 60, width = 1280, height = 960;
     std::string preset = "ultrafast";
     int crf = 24;
+    // The picture exactly: width x height words 0x00RRGGBB in, shown 4:3;
+    // preset and crf are not used.
+    bool lossless = false;
+    std::map<std::string, std::string> tags;  // the file's own metadata
 };
 
 // The container for a video file's extension (no dot); null when the tool
@@ -31,7 +37,7 @@ public:
     // Opens the encoders and the output; false and a one-line reason if not.
     bool start(const VideoJob& job, std::string& error);
     // Where the next frame goes: yuv420p planes, Y then U then V, each packed
-    // (FrameScaler's layout).
+    // (FrameScaler's layout); lossless, the picture's words.
     uint8_t* frame();
     // The sound track, 44,100 Hz stereo floats, interleaved; each frame's
     // sound is added before the frame.
@@ -41,6 +47,8 @@ public:
     bool addFrame(std::string& error);
     // Encodes what the encoders still hold and completes the file.
     bool finish(std::string& error);
+    // Bytes written to the file so far.
+    int64_t bytesWritten() const;
 
 private:
     struct State;
