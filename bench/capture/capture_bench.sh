@@ -3,8 +3,9 @@
 # usage: bench/capture/capture_bench.sh CAPTURE MUSIC [memory|speed|all]
 #   memory: a whole-show video, an hour of music with --to 3, and an endless
 #           signals stream; the capture's peak resident size for each
-#   speed:  the whole show at the defaults beside the render alone (raw frames
-#           through a pipe), wall time and the times real time
+#   speed:  the whole show beside the render alone (raw frames through a
+#           pipe): at the default, at the earlier default (ultrafast, crf 24),
+#           losslessly, and --verify of the lossless capture; wall time, size
 # Needs sox and oggenc for the hour of music (made once, kept in $KX52_BENCH_DIR).
 set -eu
 cap=$(realpath "$1") music=$(realpath "$2") what=${3:-all}
@@ -35,7 +36,14 @@ if [ "$what" = memory ] || [ "$what" = all ]; then
   measure "whole show, video at the defaults" "$cap" --music "$music" "$out/show.mp4"
 fi
 if [ "$what" = speed ] || [ "$what" = all ]; then
+  echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
   measure "whole show, render only (raw through a pipe)" sh -c '"$0" --music "$1" --raw-out - | cat >/dev/null' "$cap" "$music"
   measure "whole show, video at the defaults" "$cap" --music "$music" "$out/show.mp4"
-  ls -l "$out/show.mp4" | awk '{ printf "whole show video size: %.1f MB\n", $5 / 1048576 }'
+  measure "whole show, ultrafast at crf 24" "$cap" --music "$music" --preset ultrafast --crf 24 "$out/old.mp4"
+  measure "whole show, lossless" "$cap" --music "$music" --lossless "$out/show.mkv"
+  measure "whole show, --verify of the lossless" "$cap" --music "$music" --verify "$out/show.mkv"
+  for f in show.mp4 old.mp4 show.mkv; do
+    stat -c %s "$out/$f" | awk -v f=$f '{ printf "%-9s %7.1f MB, %5.1f Mbit/s over 334 s\n", f, $1 / 1e6, $1 * 8 / 334 / 1e6 }'
+  done
+  echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 fi

@@ -20,6 +20,7 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt
 
 TODAY = ("ultrafast", 24)
+SAME_SPEED = 1.10
 PRESETS = ["ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower", "veryslow"]
 
 
@@ -66,7 +67,7 @@ def summarise(rows):
 def dominated(key, s):
     a = s[key]
     return [k for k, b in s.items()
-            if k != key and b["mbit_s"] < a["mbit_s"] and b["ssim"] > a["ssim"] and b["cpu_s"] <= a["cpu_s"]]
+            if k != key and b["mbit_s"] < a["mbit_s"] and b["ssim"] > a["ssim"] and b["cpu_s"] <= a["cpu_s"] * SAME_SPEED]
 
 
 def knee(s, candidates):
@@ -91,7 +92,7 @@ def main():
     if TODAY not in s:
         sys.exit("the study has no measurement of today's default, %s at crf %d" % TODAY)
     front = {k for k in s if not dominated(k, s)}
-    candidates = [k for k in front if s[k]["cpu_s"] <= s[TODAY]["cpu_s"]]
+    candidates = [k for k in front if s[k]["cpu_s"] <= s[TODAY]["cpu_s"] * SAME_SPEED]
     chosen = knee(s, candidates)
 
     with open(table, "w") as f:
@@ -100,7 +101,8 @@ def main():
         f.write("Spans of 10 s at 1280x960, 60 fps: %s. Reference: the capture's exactly scaled frames.\n" % ", ".join(spans))
         f.write("Bitrate, PSNR and SSIM are means over the spans; CPU and wall time are x264's alone (ffmpeg's\n"
                 "-benchmark), summed over the spans, and speed is the spans' show time over that wall time.\n"
-                "Off the front: another setting is smaller and better on SSIM at the same or less CPU time.\n\n")
+                "Off the front: another setting is smaller and better on SSIM at the same or less CPU time\n"
+                "(within %d %%, the scatter of one preset's CPU time on this busy machine).\n\n" % round((SAME_SPEED - 1) * 100))
         f.write("| preset | crf | Mbit/s | MB per 10 s | CPU s | wall s | speed x | PSNR dB | SSIM | |\n")
         f.write("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n")
         order = sorted(s, key=lambda k: (PRESETS.index(k[0]), k[1]))
@@ -116,6 +118,9 @@ def main():
             f.write("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.4f | %s |\n" % (
                 k[0], k[1], v["mbit_s"], v["mbit_s"] * 10 / 8, v["cpu_s"], v["wall_s"],
                 10 * len(spans) / v["wall_s"], v["psnr_db"], v["ssim"], ", ".join(mark)))
+        partial = sorted({(r["preset"], r["crf"]) for r in rows} - set(s), key=lambda k: (PRESETS.index(k[0]), k[1]))
+        if partial:
+            f.write("\nNot measured on every span (per span below): %s.\n" % ", ".join("%s %d" % k for k in partial))
         f.write("\nPer span:\n\n| span | preset | crf | Mbit/s | CPU s | PSNR dB | SSIM |\n|---|---|---:|---:|---:|---:|---:|\n")
         for r in sorted(rows, key=lambda r: (r["span"], PRESETS.index(r["preset"]), r["crf"])):
             f.write("| %s | %s | %d | %.1f | %.1f | %.2f | %.4f |\n" % (
@@ -126,7 +131,7 @@ def main():
     panels = spans + ["mean"]
     fig, axes = plt.subplots(1, len(panels), figsize=(5 * len(panels), 4.5), sharey=False)
     for ax, panel in zip(axes, panels):
-        for preset in [p for p in PRESETS if any(k[0] == p for k in s)]:
+        for preset in [p for p in PRESETS if any(r["preset"] == p for r in rows)]:
             keys = sorted(k for k in s if k[0] == preset)
             if panel == "mean":
                 pts = [(s[k]["mbit_s"], s[k]["ssim"], k[1]) for k in keys]
@@ -134,7 +139,10 @@ def main():
                 pts = [(r["mbit_s"], r["ssim"], r["crf"]) for r in rows
                        if r["span"] == panel and r["preset"] == preset]
                 pts.sort(key=lambda p: p[2])
-            ax.plot([p[0] for p in pts], [p[1] for p in pts], "o-", label=preset, markersize=4)
+            if not pts:
+                continue
+            ax.plot([p[0] for p in pts], [p[1] for p in pts], "o-", label=preset, markersize=4,
+                    color="C%d" % PRESETS.index(preset))
             for x, y, c in pts:
                 ax.annotate(str(c), (x, y), fontsize=7, xytext=(3, -8), textcoords="offset points")
         if panel == "mean":
@@ -144,7 +152,8 @@ def main():
         ax.set_xlabel("size, Mbit/s (labels: crf)")
         ax.set_ylabel("SSIM")
         ax.grid(alpha=0.3)
-    axes[-1].legend(fontsize=8)
+    for ax in axes:
+        ax.legend(fontsize=7)
     fig.suptitle("x264 on the show at 1280x960, 60 fps: size against SSIM, one curve per preset")
     fig.tight_layout()
     fig.savefig(plot, dpi=80)

@@ -23,7 +23,7 @@ TEST(CaptureOptions, DefaultsAndValues) {
     EXPECT_EQ(o.height, 960);
     EXPECT_EQ(o.to, 334.0);
     EXPECT_EQ(o.preset, "ultrafast");
-    EXPECT_EQ(o.crf, 24);
+    EXPECT_EQ(o.crf, 28);
 
     CaptureOptions p;
     ASSERT_TRUE(parse({"--fps", "30", "--size", "640x480", "--from", "1.5", "--to", "9", "--down-at", "2",

@@ -10,8 +10,8 @@
 namespace {
 
 // Whole-show figures measured with the README's commands, for --help.
-const std::string kDefaultFigures = "the default makes the whole show about ? GB";
-const std::string kLosslessFigures = "the whole show is about ? GB";
+const std::string kDefaultFigures = "the default: the whole show about 1.1 GB, 27 Mbit/s, SSIM 0.87";
+const std::string kLosslessFigures = "the whole show 3.2 GB";
 
 }  // namespace
 
@@ -33,7 +33,8 @@ std::string captureUsage() {
     "  --crf N             x264 quality 0 to 51, lower is better and larger (default: " + std::to_string(kDefaultCrf) + ")\n"
     "                      " + kDefaultFigures + "\n"
     "  --lossless          the picture exactly, at 320x200 in RGB shown 4:3 (libx264rgb,\n"
-    "                      lossless), in Matroska unless OUTPUT ends in .nut; " + kLosslessFigures + "\n"
+    "                      lossless), in Matroska unless OUTPUT ends in .nut;\n"
+    "                      " + kLosslessFigures + "\n"
     "  --verify FILE       render again the span a lossless capture holds and compare\n"
     "                      it frame by frame: exit 0 if all are equal, 1 at the first that\n"
     "                      differs, 2 if FILE cannot be checked\n"

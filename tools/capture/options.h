@@ -6,7 +6,7 @@
 // The sharing default: the knee of bench/capture/preset_study.sh's study
 // (bench/capture/preset_study.md).
 constexpr const char* kDefaultPreset = "ultrafast";
-constexpr int kDefaultCrf = 24;
+constexpr int kDefaultCrf = 28;
 
 struct CaptureOptions {
     std::string output;        // video file; empty when --raw-out or --verify is given
