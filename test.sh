@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, then
 # the renderer under AddressSanitizer+UndefinedBehaviorSanitizer and the audio
-# layer under ThreadSanitizer.
+# layer under ThreadSanitizer, then the Windows builds and their tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -20,3 +20,15 @@ ctest --test-dir build-tsan --output-on-failure -L tsan
 if command -v clang++ >/dev/null; then
   tests/fuzz/run_fuzzers.sh 60 build-fuzz
 fi
+
+# The Windows builds, 64- and 32-bit (libraries cross-built once into
+# ~/.cache), their images' resources, and their programs under Wine: the
+# 64-bit ones run here always; the 32-bit ones only where the machine runs
+# 32-bit programs and wine32 is installed (scripts/win32.sh), and otherwise
+# say they were skipped and why.
+windows_start=$(date +%s)
+scripts/win32_build.sh 64
+scripts/win32_build.sh 32
+ctest --test-dir build-win64 --output-on-failure -L win64
+ctest --test-dir build-win32 --output-on-failure -L win32
+echo "windows: built and tested in $(($(date +%s) - windows_start)) s"

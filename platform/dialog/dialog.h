@@ -18,7 +18,7 @@ using LPARAM = intptr_t;
 using INT_PTR = intptr_t;
 // The dialog procedure's calling convention on Windows; nothing special here.
 #define CALLBACK
-using DLGPROC = BOOL(CALLBACK*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+using DLGPROC = INT_PTR(CALLBACK*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;

@@ -189,7 +189,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPAR
     addLiveDialog(&dialog);
 
     GtkWidget* focus = firstTabStop(dialog);
-    BOOL systemFocus = proc(handleOf(&dialog), WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), initParam);
+    INT_PTR systemFocus = proc(handleOf(&dialog), WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), initParam);
     if (!dialog.ended) {
         if (systemFocus && focus) gtk_widget_grab_focus(focus);
         gtk_widget_show_all(dialog.window);

@@ -14,7 +14,7 @@ ShowSettings* editedSettings = nullptr;
 constexpr UINT checkState(bool on) { return on ? BST_CHECKED : BST_UNCHECKED; }
 }  // namespace
 
-BOOL CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         CheckDlgButton(dialog, kFullscreenBoxId, checkState(editedSettings->fullscreen));
         CheckDlgButton(dialog, kSoundBoxId, checkState(editedSettings->sound));

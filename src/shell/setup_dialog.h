@@ -3,4 +3,4 @@
 // ShowSettings in show_settings.h.
 #include "dialog/dialog.h"
 
-BOOL CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

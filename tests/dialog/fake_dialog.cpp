@@ -41,7 +41,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     return 1;
 }
 
-BOOL clickBox(HWND dialog, DLGPROC proc, int id, unsigned notification) {
+INT_PTR clickBox(HWND dialog, DLGPROC proc, int id, unsigned notification) {
     UINT& box = fakeDialog.boxes[id];
     box = box == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     return proc(dialog, WM_COMMAND, MAKEWPARAM(id, notification), 0);

@@ -31,4 +31,4 @@ extern FakeDialog fakeDialog;
 extern const HWND kFakeDialogHandle;
 
 // The viewer clicks an auto check box: it flips, then the box tells the dialog.
-BOOL clickBox(HWND dialog, DLGPROC proc, int id, unsigned notification = BN_CLICKED);
+INT_PTR clickBox(HWND dialog, DLGPROC proc, int id, unsigned notification = BN_CLICKED);

@@ -10,7 +10,7 @@
 namespace {
 
 int procCalls = 0;
-BOOL countingProc(HWND, UINT, WPARAM, LPARAM) { return ++procCalls, 1; }
+INT_PTR countingProc(HWND, UINT, WPARAM, LPARAM) { return ++procCalls, 1; }
 
 TEST(DialogWithoutDisplay, ReturnsMinusOneAndNeverCallsTheProcedure) {
     unsetenv("DISPLAY");

@@ -2,21 +2,28 @@
 """The resources of kx52.exe, read from the program image itself: the set-up
 dialog's template 101 with the fields of its resource script, and icon group
 102 holding the committed icon's one 32x32 16-colour image, byte for byte.
-   resources_test.py KX52_EXE ICO"""
+The image is checked to be the one asked for: PE32 for x86 (BITS 32) or
+PE32+ for x86-64 (BITS 64).
+   resources_test.py KX52_EXE ICO BITS"""
 import struct
 import sys
 
 RT_ICON, RT_DIALOG, RT_GROUP_ICON = 3, 5, 14
+# (machine, optional header's magic, offset of its data directories) per word size
+IMAGE_KINDS = {32: (0x14C, 0x10B, 96), 64: (0x8664, 0x20B, 112)}
 
 
-def resources(image):
+def resources(image, bits):
     """{(type, name): bytes} for every resource with a numeric type and name."""
     pe = struct.unpack_from("<I", image, 0x3C)[0]
     assert image[pe:pe + 4] == b"PE\0\0", "not a PE image"
-    sections, opt_size = struct.unpack_from("<H12xH", image, pe + 6)
+    machine, sections, opt_size = struct.unpack_from("<HH12xH", image, pe + 4)
     opt = pe + 24
-    assert struct.unpack_from("<H", image, opt)[0] == 0x10B, "not a 32-bit image"
-    rsrc_rva = struct.unpack_from("<I", image, opt + 96 + 2 * 8)[0]
+    magic = struct.unpack_from("<H", image, opt)[0]
+    want_machine, want_magic, directories = IMAGE_KINDS[bits]
+    assert (machine, magic) == (want_machine, want_magic), \
+        f"not a {bits}-bit image: machine {machine:#x}, optional header {magic:#x}"
+    rsrc_rva = struct.unpack_from("<I", image, opt + directories + 2 * 8)[0]
     table = opt + opt_size
     for i in range(sections):
         _, vsize, vaddr, _, raw = struct.unpack_from("<8sIIII", image, table + 40 * i)
@@ -91,12 +98,13 @@ def check_icon(found, ico):
 
 
 def main():
-    found = resources(open(sys.argv[1], "rb").read())
+    bits = int(sys.argv[3])
+    found = resources(open(sys.argv[1], "rb").read(), bits)
     assert (RT_DIALOG, 101) in found, "no dialog template 101"
     check_dialog(found[(RT_DIALOG, 101)])
     assert (RT_GROUP_ICON, 102) in found, "no icon group 102"
     check_icon(found, open(sys.argv[2], "rb").read())
-    print("dialog 101 and icon group 102 present and as committed")
+    print(f"PE{'32+' if bits == 64 else '32'} image; dialog 101 and icon group 102 present and as committed")
 
 
 if __name__ == "__main__":

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     if (!parseCaptureOptions(argc, argv, opt, error)) return fail(error);
     if (opt.help) {
         std::fputs(captureUsage().c_str(), stdout);
+        std::fputs(kVideoOutputsNote, stdout);
         return 0;
     }
     if (opt.version) {

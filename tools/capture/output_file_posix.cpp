@@ -1,4 +1,5 @@
 #include "output_file.h"
+#include "partial_name.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,28 +29,14 @@ std::string reason(const std::string& what, const std::string& path) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// ".NAME.partial-PID" with PID all digits; gives the PID.
-bool partialPid(const char* name, long& pid) {
-    if (name[0] != '.') return false;
-    const char* mark = std::strstr(name + 1, ".partial-");
-    if (!mark || mark == name + 1) return false;
-    const char* digits = mark + 9;
-    while (const char* again = std::strstr(digits, ".partial-")) digits = again + 9;  // the last one counts
-    if (!*digits) return false;
-    char* end = nullptr;
-    errno = 0;
-    pid = std::strtol(digits, &end, 10);
-    return *end == '\0' && errno == 0 && pid > 0;
-}
-
 // Leftovers of runs killed before they could clean up: only our own regular
 // files, and only when no process of that number exists any more.
 void removeStalePartials(const std::string& dir) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return;
     while (const dirent* e = readdir(d)) {
-        long pid = 0;
-        if (!partialPid(e->d_name, pid) || pid == long(getpid()) || pid > long(INT_MAX)) continue;
+        unsigned long pid = 0;
+        if (!partialPid(e->d_name, pid) || pid == (unsigned long)getpid() || pid > (unsigned long)INT_MAX) continue;
         if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
         const std::string path = dir + e->d_name;
         struct stat st;
@@ -135,7 +122,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     }
     removeStalePartials(dir);
     s.target = real;
-    s.temp = dir + "." + base + ".partial-" + std::to_string(getpid());
+    s.temp = dir + partialName(base, (unsigned long)getpid());
     s.fd = ::open(s.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (s.fd < 0) {
         error = reason("cannot write", path);

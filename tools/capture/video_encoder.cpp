@@ -30,6 +30,8 @@ std::string reason(int code) {
 
 }  // namespace
 
+const char* const kVideoOutputsNote = "";
+
 const char* containerFormat(const std::string& ext) {
     static const struct {
         const char *ext, *format;

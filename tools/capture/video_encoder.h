@@ -23,6 +23,10 @@ struct VideoJob {
     std::map<std::string, std::string> tags;  // the file's own metadata
 };
 
+// What --help adds after the usage: empty where videos are made, else what
+// this build cannot write and why.
+extern const char* const kVideoOutputsNote;
+
 // The container for a video file's extension (no dot); null when the tool
 // does not make that kind of file.
 const char* containerFormat(const std::string& ext);

@@ -13,7 +13,7 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using INT_PTR = intptr_t;
 #define CALLBACK __stdcall
-using DLGPROC = BOOL(CALLBACK*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+using DLGPROC = INT_PTR(CALLBACK*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
