@@ -44,7 +44,7 @@ run() {
     fi
     if grep -q "cannot run here" "$err"; then
         echo skip
-    elif ! grep -q "^kx52-capture: render path $2\$" "$err"; then
+    elif ! tr -d '\r' <"$err" | grep -q "^kx52-capture: render path $2\$"; then
         echo "FAIL: the $1 capture did not render with $2:" >&2
         tail -n 20 "$err" >&2
         echo fail
