@@ -31,4 +31,6 @@ scripts/win32_build.sh 64
 scripts/win32_build.sh 32
 ctest --test-dir build-win64 --output-on-failure -L win64
 ctest --test-dir build-win32 --output-on-failure -L win32
+# ctest does not show a skipped test's output: say why here.
+grep -h '^SKIP:' build-win32/Testing/Temporary/LastTest.log | sort | uniq -c || true
 echo "windows: built and tested in $(($(date +%s) - windows_start)) s"
