@@ -56,3 +56,18 @@ start_window_manager() {
     wait_until 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         fail "the window manager did not start"
 }
+
+# Answers the set-up dialog with Enter (OK) until the show's window appears;
+# sets `window` to it. $1: the show's pid; $2: how long to wait, in seconds.
+await_show_window() {
+    local pid=$1 seconds=$2 i
+    window=""
+    for ((i = 0; i < seconds * 20; i++)); do
+        kill -0 "$pid" 2>/dev/null || fail "the show ended before its window appeared"
+        window=$(xdotool search --onlyvisible --name '^kx52$' 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && return 0
+        if xdotool search --onlyvisible --name '^vt_s$' >/dev/null 2>&1; then xdotool key Return; fi
+        sleep 0.05
+    done
+    fail "no window titled kx52 within $seconds s"
+}

@@ -97,15 +97,7 @@ session_pids+=("$show_pid")
 
 # The set-up dialog first: Enter takes its choices (full screen and sound on;
 # with no window manager the full-screen window keeps its opening size).
-window=""
-for _ in $(seq 600); do
-    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^kx52$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    if xdotool search --onlyvisible --name '^vt_s$' >/dev/null 2>&1; then xdotool key Return; fi
-    sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled kx52 within 30 s"
+await_show_window "$show_pid" 30
 sleep 0.5
 window=$(xdotool search --onlyvisible --name '^kx52$' | head -n1)
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -135,15 +135,7 @@ if [ "$moment" = dialog ]; then
     exit 0
 fi
 # The set-up dialog, when there is one, is answered with Enter (OK).
-window=""
-for _ in $(seq 300); do
-    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^kx52$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    if xdotool search --onlyvisible --name '^vt_s$' >/dev/null 2>&1; then xdotool key Return; fi
-    sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled kx52 within 15 s"
+await_show_window "$show_pid" 15
 
 if [ "$moment" = show ]; then
     sleep 2
