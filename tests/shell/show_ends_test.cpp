@@ -11,6 +11,7 @@
 
 #include "doubles/show_record.h"
 #include "shell/run_show.h"
+#include "shell/show_run.h"
 
 namespace {
 
@@ -206,5 +207,34 @@ INSTANTIATE_TEST_SUITE_P(
                   kSurfaceFormatConsole},
         ErrorCase{"key", 2, {}, join({kStartUp, kFrame}), kSurfaceFormatConsole},
         ErrorCase{"read key", 1, {{1, {40}}}, join({kStartUp, kFrame}), kSurfaceFormatConsole}));
+
+// A host that drives the steps itself (a web page) shows how the run ended.
+TEST_F(ShowEnds, EachEndIsNamedWithItsExitCode) {
+    struct Case {
+        const char* how;
+        int code;
+        void (*arrange)();
+    };
+    const Case cases[] = {
+        {"wrong audio library", 0, [] { script.bassVersion = 0x70002; }},
+        {"cancelled", 1, [] { script.dialogAnswer = false; }},
+        {"early key", 0, [] { script.keysAt[0] = {40}; }},
+        {"escape", 0, [] { script.keysAt[1] = {27}; }},
+        {"console error", 0, [] { script.throwAt = "update"; script.throwOnCall = 2; }},
+    };
+    for (const Case& c : cases) {
+        resetShow();
+        c.arrange();
+        ShowRun run;
+        if (run.openMusic() && run.afterDialog(runSetupDialog(run.settings(), nullptr))) {
+            while (run.pass()) {
+            }
+        }
+        ASSERT_TRUE(run.ended()) << c.how;
+        EXPECT_STREQ(run.endName(), c.how);
+        EXPECT_EQ(run.exitCode(), c.code) << c.how;
+        EXPECT_FALSE(run.pass()) << c.how << ": a pass after the end does nothing";
+    }
+}
 
 }  // namespace
