@@ -1,6 +1,7 @@
 // The browser calls of the web audio layer, over Web Audio. The context and
-// its gain node live on Module (kx52AudioContext, kx52AudioGain); Module.kx52Audio()
-// reports {state, time, muted} for the page's test hooks.
+// its gain node live on Module (kx52AudioContext, kx52AudioGain);
+// Module.kx52Audio() reports {state, time, muted} for the page's test hooks.
+// Names the page reads are quoted, so that a minifier leaves them alone.
 #include "web_audio/browser_audio.h"
 
 #include <emscripten.h>
@@ -24,30 +25,30 @@ EM_JS(int, webOpenContext, (int driverError, int deviceError), {
     }
     const gain = ctx.createGain();
     gain.connect(ctx.destination);
-    Module.kx52AudioContext = ctx;
-    Module.kx52AudioGain = gain;
+    Module['kx52AudioContext'] = ctx;
+    Module['kx52AudioGain'] = gain;
     return 0;
 });
 
 EM_JS(void, webCloseContext, (), {
     // The closed context stays on Module, so that the report says 'closed'.
-    const ctx = Module.kx52AudioContext;
-    Module.kx52AudioGain = null;
+    const ctx = Module['kx52AudioContext'];
+    Module['kx52AudioGain'] = null;
     if (ctx) ctx.close();
 });
 
 EM_JS(void, webResumeContext, (), {
-    const ctx = Module.kx52AudioContext;
+    const ctx = Module['kx52AudioContext'];
     if (ctx) ctx.resume();
 });
 
 EM_JS(void, webSuspendContext, (), {
-    const ctx = Module.kx52AudioContext;
+    const ctx = Module['kx52AudioContext'];
     if (ctx) ctx.suspend();
 });
 
 EM_JS(double, webContextNow, (), {
-    const ctx = Module.kx52AudioContext;
+    const ctx = Module['kx52AudioContext'];
     return ctx ? ctx.currentTime : 0;
 });
 
@@ -56,7 +57,7 @@ EM_JS(double, webContextNow, (), {
 // is not running, or a browser without the call, falls back to its time
 // minus its output latency.
 EM_JS(double, webContextHeard, (), {
-    const ctx = Module.kx52AudioContext;
+    const ctx = Module['kx52AudioContext'];
     if (!ctx) return 0;
     const now = ctx.currentTime;
     if (ctx.state === 'running' && ctx.getOutputTimestamp) {
@@ -70,12 +71,12 @@ EM_JS(double, webContextHeard, (), {
 });
 
 EM_JS(void, webSetGain, (float gain), {
-    Module.kx52AudioMuted = gain === 0;
-    if (Module.kx52AudioGain) Module.kx52AudioGain.gain.value = gain;
+    Module['kx52AudioMuted'] = gain === 0;
+    if (Module['kx52AudioGain']) Module['kx52AudioGain'].gain.value = gain;
 });
 
 EM_JS(void, webQueueChunk, (const float* stereo, int frames, double when), {
-    const ctx = Module.kx52AudioContext;
+    const ctx = Module['kx52AudioContext'];
     if (!ctx) return;
     const buffer = ctx.createBuffer(2, frames, 44100);
     const left = buffer.getChannelData(0);
@@ -87,26 +88,27 @@ EM_JS(void, webQueueChunk, (const float* stereo, int frames, double when), {
     }
     const source = ctx.createBufferSource();
     source.buffer = buffer;
-    source.connect(Module.kx52AudioGain);
+    source.connect(Module['kx52AudioGain']);
     source.start(when);
 });
 
+// From BASS_Init: the page's report, and a timer that tops the queue up.
 // A quarter second keeps the 1.5 s queue full even where a background tab's
 // timers are slowed to one a second.
 EM_JS(void, webAttach, (), {
-    Module.kx52AudioMuted = false;
-    Module.kx52Audio = function() {
-        const ctx = Module.kx52AudioContext;
-        return {state: ctx ? ctx.state : null, time: ctx ? ctx.currentTime : null,
-                muted: Module.kx52AudioMuted};
+    Module['kx52AudioMuted'] = false;
+    Module['kx52Audio'] = function() {
+        const ctx = Module['kx52AudioContext'];
+        return {'state': ctx ? ctx.state : null, 'time': ctx ? ctx.currentTime : null,
+                'muted': Module['kx52AudioMuted']};
     };
-    if (Module.kx52AudioTimer) clearInterval(Module.kx52AudioTimer);
-    Module.kx52AudioTimer = setInterval(function() { _kx52_audio_top_up(); }, 250);
+    if (Module['kx52AudioTimer']) clearInterval(Module['kx52AudioTimer']);
+    Module['kx52AudioTimer'] = setInterval(function() { _kx52_audio_top_up(); }, 250);
 });
 
 EM_JS(void, webDetach, (), {
-    if (Module.kx52AudioTimer) clearInterval(Module.kx52AudioTimer);
-    Module.kx52AudioTimer = null;
+    if (Module['kx52AudioTimer']) clearInterval(Module['kx52AudioTimer']);
+    Module['kx52AudioTimer'] = null;
 });
 // clang-format on
 
