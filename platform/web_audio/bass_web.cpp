@@ -4,6 +4,7 @@
 // pace as the desktop layer. Without Web Audio a silent clock stands in, so
 // the signals still follow the music. One thread (the page's); one stream at
 // a time: creating a second one replaces the first.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -32,6 +33,7 @@ struct Layer {
     HSTREAM lastHandle = 0;
     int error = kBassOk;
     int64_t heardMusicFrame = -1;
+    int64_t heardFloor = 0;  // the latest context frame found heard
 };
 
 Layer& layer() {
@@ -64,10 +66,12 @@ int64_t nowFrame(const Layer& l) {
 }
 
 // The context frame the show sees now: what is being heard, one frame of
-// the show's own pace ahead.
-int64_t seenFrame(const Layer& l) {
+// the show's own pace ahead. A browser's output clock moves in bursts and
+// its reading can step back a little; what was heard stays heard.
+int64_t seenFrame(Layer& l) {
     const double heard = l.context ? browser::contextHeard() : l.clock.seconds(browser::nowMs());
-    return toFrames(heard) + l.pace.leadNs() * kSampleRate / 1000000000;
+    l.heardFloor = std::max(l.heardFloor, toFrames(heard));
+    return l.heardFloor + l.pace.leadNs() * kSampleRate / 1000000000;
 }
 
 void topUp(Layer& l) {
@@ -117,6 +121,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*) {
     l.schedule.restart();
     l.pace.restart();
     l.heardMusicFrame = -1;
+    l.heardFloor = 0;
     browser::attach();
     l.initialised = true;
     return error == kBassOk ? succeed(l, 1) : fail(l, error, 0);

@@ -194,6 +194,23 @@ TEST_F(WebLayerTest, MusicIsQueuedFromTheContextsNowAndHeardOnItsClock) {
     EXPECT_GT(q.back().when, fakeBrowser.contextTime + 1.0);
 }
 
+TEST_F(WebLayerTest, WhatIsHeardNeverStepsBack) {
+    const HSTREAM s = startShow();
+    const Reading before = frameAtMusicSecond(s, 1.0);
+    // The browser's reading of its output falls back by 50 ms (its output
+    // latency grew by more than a frame): the show holds where it was.
+    fakeBrowser.outputLatency += 0.05;
+    int64_t last = before.heardFrame;
+    for (int i = 0; i < 3; ++i) {
+        const Reading r = frame(s);
+        EXPECT_GE(r.heardFrame, last) << i;
+        last = r.heardFrame;
+    }
+    EXPECT_EQ(last, before.heardFrame);
+    for (int i = 0; i < 10; ++i) last = frame(s).heardFrame;
+    EXPECT_GT(last, before.heardFrame);
+}
+
 TEST_F(WebLayerTest, MutedMusicStillPlaysAndDrivesTheSignals) {
     Reading loud[2];
     for (int muted = 0; muted < 2; ++muted) {
