@@ -78,8 +78,9 @@ void topUp(Layer& l) {
     if (!l.music) return;
     MusicDecoder& music = *l.music;
     const bool context = l.context;
+    const bool running = l.context ? browser::contextRunning() : l.clock.running();
     l.schedule.topUp(
-        nowFrame(l), [&](float* stereo, size_t frames) { return music.read(stereo, frames); },
+        nowFrame(l), running, [&](float* stereo, size_t frames) { return music.read(stereo, frames); },
         [&] { return music.rewind(); },
         [&](const float* stereo, uint32_t frames, int64_t at) {
             if (context) browser::queueChunk(stereo, frames, double(at) / kSampleRate);

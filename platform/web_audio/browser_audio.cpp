@@ -47,6 +47,11 @@ EM_JS(void, webSuspendContext, (), {
     if (ctx) ctx.suspend();
 });
 
+EM_JS(int, webContextRunning, (), {
+    const ctx = Module['kx52AudioContext'];
+    return ctx && ctx.state === 'running' ? 1 : 0;
+});
+
 EM_JS(double, webContextNow, (), {
     const ctx = Module['kx52AudioContext'];
     return ctx ? ctx.currentTime : 0;
@@ -135,6 +140,9 @@ void resumeContext() {
 }
 void suspendContext() {
     webSuspendContext();
+}
+bool contextRunning() {
+    return webContextRunning() != 0;
 }
 double contextNow() {
     return webContextNow();

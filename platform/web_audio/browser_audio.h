@@ -13,6 +13,8 @@ int openContext();
 void closeContext();
 void resumeContext();
 void suspendContext();
+// Whether the context's time moves (not before a gesture resumes it).
+bool contextRunning();
 // The context's time (seconds) where a buffer queued now can start.
 double contextNow();
 // The context time (seconds) of the sound coming out of the speakers now.

@@ -26,9 +26,13 @@ void Schedule::play(bool loop) {
     loop_ = loop;
 }
 
-void Schedule::topUp(int64_t now, const Read& read, const Rewind& rewind, const Queue& queue) {
+void Schedule::topUp(int64_t now, bool running, const Read& read, const Rewind& rewind, const Queue& queue) {
     if (!playing_ || ended_) return;
-    if (next_ < now + kDryFrames) next_ = now + kLeadInFrames;
+    if (!running) {
+        next_ = std::max(next_, now);
+    } else if (next_ < now + kDryFrames) {
+        next_ = now + kLeadInFrames;
+    }
     float* chunk = chunk_.data();
     while (next_ < now + kAheadFrames) {
         size_t got = read(chunk, kChunkFrames);

@@ -18,7 +18,7 @@ public:
     static constexpr int64_t kRingFrames = int64_t(1) << 18;  // 5.9 s: what analysis can still read
     static constexpr int64_t kAheadFrames = 66150;            // 1.5 s queued ahead of now
     static constexpr int64_t kChunkFrames = 4096;             // 93 ms per queued buffer
-    static constexpr int64_t kLeadInFrames = 2048;            // 46 ms: room for the browser to take a chunk
+    static constexpr int64_t kLeadInFrames = 2048;            // 46 ms: room for a running context to take a chunk
 
     // Up to `frames` stereo frames of music; fewer only at the end of the file.
     using Read = std::function<size_t(float* stereo, size_t frames)>;
@@ -38,7 +38,9 @@ public:
 
     // Queues music until it reaches kAheadFrames past `now`, reading it from
     // `read`. Does nothing unless playing, or once the music has ended.
-    void topUp(int64_t now, const Read& read, const Rewind& rewind, const Queue& queue);
+    // A clock that is not `running` (a context not yet resumed) renders
+    // nothing until it moves: music can start right at its now.
+    void topUp(int64_t now, bool running, const Read& read, const Rewind& rewind, const Queue& queue);
 
     // The `count` frames that end just before context frame `end`; silence
     // where nothing was queued.

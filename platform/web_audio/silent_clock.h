@@ -12,6 +12,7 @@ public:
     void resume(double nowMs) {
         if (!running_) since_ = nowMs, running_ = true;
     }
+    bool running() const { return running_; }
     double seconds(double nowMs) const { return running_ ? base_ + (nowMs - since_) / 1000.0 : base_; }
 
 private:

@@ -15,10 +15,14 @@ void closeContext() {
     fakeBrowser.state = "closed";
 }
 void resumeContext() {
-    if (fakeBrowser.state == "suspended") fakeBrowser.state = "running";
+    fakeBrowser.resuming = true;
 }
 void suspendContext() {
+    fakeBrowser.resuming = false;
     if (fakeBrowser.state == "running") fakeBrowser.state = "suspended";
+}
+bool contextRunning() {
+    return fakeBrowser.state == "running";
 }
 double contextNow() {
     return fakeBrowser.contextTime;

@@ -18,11 +18,14 @@ struct FakeBrowser {
     std::string state = "none";  // none, suspended, running, closed
     float gain = 1.0f;
     bool attached = false;
+    bool resuming = false;       // a resume takes effect when time next passes
     std::vector<QueuedChunk> queued;
 
     // Moves both clocks on, as real time passing would.
     void advance(double ms) {
         pageMs += ms;
+        if (resuming && state == "suspended") state = "running";
+        resuming = false;
         if (state == "running") contextTime += ms / 1000.0;
     }
 };

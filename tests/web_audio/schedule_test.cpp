@@ -38,9 +38,9 @@ struct Harness {
 
     explicit Harness(int64_t length) : music{length} {}
 
-    void topUp(int64_t now) {
+    void topUp(int64_t now, bool running = true) {
         schedule.topUp(
-            now, [&](float* s, size_t n) { return music.read(s, n); },
+            now, running, [&](float* s, size_t n) { return music.read(s, n); },
             [&] {
                 music.pos = 0;
                 ++music.rewinds;
@@ -144,6 +144,20 @@ TEST(Schedule, AQueueThatRanDryStartsAgainJustAfterNowWithSilenceBetween) {
         for (float v : gap) ASSERT_EQ(v, 0.0f) << stall;
         EXPECT_EQ(h.heard(restart + 1, 1)[0], float(musicBefore)) << stall;
     }
+}
+
+TEST(Schedule, AClockThatStandsStillGetsTheMusicFromItsNow) {
+    Harness h(kLong);
+    h.schedule.play(false);
+    h.topUp(500, false);
+    ASSERT_FALSE(h.queued.empty());
+    EXPECT_EQ(h.queued.front().at, 500);
+    EXPECT_GE(h.queuedEnd(), 500 + Schedule::kAheadFrames);
+    // Once it runs, the queue goes on from where it ends.
+    const size_t before = h.queued.size();
+    h.topUp(5000, true);
+    ASSERT_GT(h.queued.size(), before);
+    EXPECT_EQ(h.queued[before].at, h.queued[before - 1].at + Schedule::kChunkFrames);
 }
 
 TEST(Schedule, AQueueAboutToRunDryIsNotMovedWhileItStillPlays) {

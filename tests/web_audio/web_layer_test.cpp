@@ -46,14 +46,17 @@ protected:
     }
     std::string file(const std::string& name) const { return dir + "/" + name; }
 
-    // Init, the stream, the start and the play, as the music player does.
-    HSTREAM startShow(DWORD volume = 100) {
+    // Init, the stream, the dialog, then the start and the play in one
+    // gesture, as the music player does. A browser that lets pages sound
+    // without a gesture has the context running from the start.
+    HSTREAM startShow(DWORD volume = 100, bool runningBefore = false) {
         BASS_Init(-1, 44100, 0, nullptr);
         const HSTREAM s = BASS_StreamCreateFile(0, file("m.ogg").c_str(), 0, 0, 0);
         EXPECT_NE(s, 0u);
         BASS_SetVolume(volume);
-        BASS_Start();
+        if (runningBefore) fakeBrowser.state = "running";
         fakeBrowser.advance(100);
+        BASS_Start();
         EXPECT_EQ(BASS_StreamPlay(s, 0, kBassLoop), 1);
         return s;
     }
@@ -160,38 +163,46 @@ TEST_F(WebLayerTest, StreamAndArgumentErrors) {
 }
 
 TEST_F(WebLayerTest, MusicIsQueuedFromTheContextsNowAndHeardOnItsClock) {
-    const HSTREAM s = startShow();
-    EXPECT_EQ(fakeBrowser.state, "running");
-    const auto& q = fakeBrowser.queued;
-    ASSERT_FALSE(q.empty());
-    // Just after the context's now when play was asked, then back to back
-    // for a little over a second.
-    EXPECT_NEAR(q.front().when, 0.1 + 2048.0 / kSampleRate, 1e-9);
-    for (size_t i = 1; i < q.size(); ++i) {
-        EXPECT_NEAR(q[i].when, q[i - 1].when + q[i - 1].frames / double(kSampleRate), 1e-9) << i;
+    for (bool runningBefore : {false, true}) {
+        SCOPED_TRACE(runningBefore ? "context running before the gesture" : "context resumed by the gesture");
+        BASS_Free();
+        fakeBrowser = FakeBrowser{};
+        const HSTREAM s = startShow(100, runningBefore);
+        const auto& q = fakeBrowser.queued;
+        ASSERT_FALSE(q.empty());
+        // At the context's now when play was asked: a suspended context's time
+        // stands still until it starts, a running one needs a moment to take
+        // the chunk. Then back to back for a little over a second.
+        const double start = runningBefore ? 0.1 + 2048.0 / kSampleRate : 0.0;
+        EXPECT_NEAR(q.front().when, start, 1e-9);
+        fakeBrowser.advance(0);
+        EXPECT_EQ(fakeBrowser.state, "running");
+        for (size_t i = 1; i < q.size(); ++i) {
+            EXPECT_NEAR(q[i].when, q[i - 1].when + q[i - 1].frames / double(kSampleRate), 1e-9) << i;
+        }
+        const double queuedEnd = q.back().when + q.back().frames / double(kSampleRate);
+        EXPECT_GT(queuedEnd, start + 1.0);
+
+        // What is heard is the context's time less its output latency, plus a
+        // frame's look-ahead once the pace is known.
+        Reading r{};
+        for (int i = 0; i < 20; ++i) r = frame(s);
+        const double heard = fakeBrowser.contextTime - fakeBrowser.outputLatency;
+        EXPECT_NEAR(double(r.heardFrame), (heard - q.front().when) * kSampleRate + kLeadFrames, 1.0);
+
+        // Silence for the first second of music, then the tone.
+        r = frameAtMusicSecond(s, 0.9);
+        EXPECT_EQ(r.level, 0u);
+        r = frameAtMusicSecond(s, 1.5);
+        EXPECT_NEAR(double(r.level), kToneAmplitude * 128, 3.0);
+        EXPECT_EQ(r.peakBin, kToneBin);
+
+        // The queue kept ahead of the context all along, with no gap.
+        for (size_t i = 1; i < q.size(); ++i) {
+            ASSERT_NEAR(q[i].when, q[i - 1].when + q[i - 1].frames / double(kSampleRate), 1e-9) << i;
+        }
+        EXPECT_GT(q.back().when, fakeBrowser.contextTime + 1.0);
     }
-    const double queuedEnd = q.back().when + q.back().frames / double(kSampleRate);
-    EXPECT_GT(queuedEnd, 0.1 + 1.0);
-
-    // What is heard is the context's time less its output latency, plus a
-    // frame's look-ahead once the pace is known.
-    Reading r{};
-    for (int i = 0; i < 20; ++i) r = frame(s);
-    const double heard = fakeBrowser.contextTime - fakeBrowser.outputLatency;
-    EXPECT_NEAR(double(r.heardFrame), (heard - q.front().when) * kSampleRate + kLeadFrames, 1.0);
-
-    // Silence for the first second of music, then the tone.
-    r = frameAtMusicSecond(s, 0.9);
-    EXPECT_EQ(r.level, 0u);
-    r = frameAtMusicSecond(s, 1.5);
-    EXPECT_NEAR(double(r.level), kToneAmplitude * 128, 3.0);
-    EXPECT_EQ(r.peakBin, kToneBin);
-
-    // The queue kept ahead of the context all along, with no gap.
-    for (size_t i = 1; i < q.size(); ++i) {
-        ASSERT_NEAR(q[i].when, q[i - 1].when + q[i - 1].frames / double(kSampleRate), 1e-9) << i;
-    }
-    EXPECT_GT(q.back().when, fakeBrowser.contextTime + 1.0);
 }
 
 TEST_F(WebLayerTest, WhatIsHeardNeverStepsBack) {
