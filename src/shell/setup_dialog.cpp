@@ -8,7 +8,7 @@
 namespace {
 // The dialog procedure has a fixed signature and its initial parameter must
 // stay 0, so the settings being edited reach it through this pointer, set only
-// while runSetupDialog is showing the dialog.
+// while the dialog is showing.
 ShowSettings* editedSettings = nullptr;
 
 constexpr UINT checkState(bool on) { return on ? BST_CHECKED : BST_UNCHECKED; }
@@ -40,6 +40,8 @@ INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
     return 0;
 }
+
+void editSettingsInDialog(ShowSettings* settings) { editedSettings = settings; }
 
 bool runSetupDialog(ShowSettings& settings, void* instance) {
     editedSettings = &settings;
