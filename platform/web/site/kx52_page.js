@@ -32,10 +32,9 @@
     frameTimes: [],
     okAt: null,
     firstFrameAt: null,
+    // The audio layer reports its context once it has one.
     audio() {
-      const context = ready && Module.kx52AudioContext ? Module.kx52AudioContext() : null;
-      const muted = ready && Module._kx52_audio_muted ? Module._kx52_audio_muted() !== 0 : false;
-      return { state: context ? context.state : null, time: context ? context.currentTime : 0, muted };
+      return window.Module && Module.kx52Audio ? Module.kx52Audio() : { state: null, time: null, muted: false };
     },
     signals() {
       if (!ready) return null;
@@ -99,6 +98,7 @@
     box.remove();
     if (boxes.length) boxes[boxes.length - 1].querySelector('button').focus();
     else if (dialog) focusFirstIn(dialog);
+    else if (page.phase === 'ended') $('again').focus();
   }
 
   function focusFirstIn(d) {
@@ -347,7 +347,9 @@
     if (dialog && e.code === 'Space') e.preventDefault();
   });
 
-  document.addEventListener('DOMContentLoaded', () => {
-    $('again').addEventListener('click', () => location.reload());
-  });
+  $('again').addEventListener('click', () => location.reload());
+  // Browsers fetch neither the program nor its music from a page opened as a file.
+  if (location.protocol === 'file:') {
+    $('loading').textContent = 'kx52 must be served over http (scripts/web.sh --serve), not opened as a file.';
+  }
 })();
