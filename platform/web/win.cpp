@@ -3,7 +3,6 @@
 // so the call returns at once); the clock is the page's own.
 #include <emscripten.h>
 
-#include "win/music_places.h"
 #include "win/win.h"
 
 // clang-format off
@@ -21,7 +20,3 @@ HWND GetForegroundWindow() { return nullptr; }
 
 // performance.now() in whole milliseconds, kept to the low 32 bits.
 uint32_t timeGetTime() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
-
-// The music is put in the working directory of the module's file system
-// before the program starts; no program or build folder exists there.
-MusicPlaces showMusicPlaces() { return {}; }
