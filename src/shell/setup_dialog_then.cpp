@@ -21,6 +21,12 @@ void answered(INT_PTR result, void*) {
 }  // namespace
 
 void runSetupDialogThen(ShowSettings& settings, void* instance, SetupDone done, void* context) {
+    // The page shows one dialog at a time: a second cannot be made, and the
+    // one showing keeps its settings and its answer.
+    if (pageDialogUp()) {
+        done(true, context);
+        return;
+    }
     waiting = {done, context};
     editSettingsInDialog(&settings);
     DialogBoxParamThen(instance, MAKEINTRESOURCEA(kSetupDialogId), nullptr, setupDialogProc, 0, answered, nullptr);

@@ -207,6 +207,14 @@ TEST_F(PageSetupDialog, SecondDialogWhileOneIsUpAnswersAtOnce) {
     EXPECT_TRUE(second.accepted);  // -1, a dialog that could not be made, goes on as on the desktop
     EXPECT_EQ(answer.count, 0);
     EXPECT_TRUE(pageDialogUp());
+    // The first still edits its own settings and answers its own caller.
+    EXPECT_TRUE(key(kSpace));
+    EXPECT_TRUE(key(kEnter));
+    EXPECT_FALSE(settings.sound);
+    EXPECT_TRUE(other.sound);
+    EXPECT_EQ(answer.count, 1);
+    EXPECT_TRUE(answer.accepted);
+    EXPECT_EQ(second.count, 1);
 }
 
 HWND seenHandle = nullptr;
