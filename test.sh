@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, then
 # the renderer under AddressSanitizer+UndefinedBehaviorSanitizer and the audio
-# layer under ThreadSanitizer, then the Windows builds and their tests under Wine.
+# layer under ThreadSanitizer, then the Windows builds and their tests under
+# Wine, then the web page and its tests under node and headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -34,3 +35,12 @@ ctest --test-dir build-win32 --output-on-failure -L win32
 # ctest does not show a skipped test's output: say why here.
 grep -h '^SKIP:' build-win32/Testing/Temporary/LastTest.log | sort | uniq -c || true
 echo "windows: built and tested in $(($(date +%s) - windows_start)) s"
+
+# The web page (libraries cross-built once into ~/.cache/kx52-web): the wasm
+# renderer's frames and the music's analysis against the Linux build's under
+# node, then the page itself in headless Chromium.
+web_start=$(date +%s)
+scripts/web.sh
+web_tests=$(date +%s)
+ctest --test-dir build-web --output-on-failure -L web
+echo "web: tested in $(($(date +%s) - web_tests)) s; built and tested in $(($(date +%s) - web_start)) s"
