@@ -1,0 +1,65 @@
+"""Reads the 8-bit, non-interlaced RGB or RGBA PNGs that Chromium's
+screenshots are, into rows of (r, g, b) tuples: enough to measure a picture
+without an imaging library."""
+import struct
+import zlib
+
+
+def _paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def read_rgb(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError(f"unsupported PNG: depth {depth}, colour type {colour}, interlace {interlace}")
+    bpp = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + ((a + b) >> 1)) & 255
+            elif kind == 4:
+                line[i] = (line[i] + _paeth(a, b, c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        prev = line
+    return rows
+
+
+def mean_brightness(rows):
+    """Mean of (r + g + b) / 3 over every pixel, 0 to 255."""
+    total = sum(r + g + b for row in rows for r, g, b in row)
+    return total / (3 * len(rows) * len(rows[0]))
+
+
+def differing_share(a, b, threshold=24):
+    """The share of pixels whose colour moved by more than `threshold` in any
+    channel between two pictures of one size."""
+    moved = sum(1 for ra, rb in zip(a, b) for pa, pb in zip(ra, rb)
+                if max(abs(x - y) for x, y in zip(pa, pb)) > threshold)
+    return moved / (len(a) * len(a[0]))
