@@ -82,8 +82,30 @@ def expect_ended_panel(b, how, code):
     text = b.eval("(() => { const e = document.querySelector('#ended');"
                   " return e && e.getClientRects().length ? e.innerText : null; })()")
     check(text is not None, "the ended panel #ended is not shown")
-    check(how in text and str(code) in text, f"the ended panel does not say '{how}' and code {code}: {text!r}")
+    says_code = re.search(rf"(?<!\d){code}(?!\d)", text)
+    check(how in text and says_code, f"the ended panel does not say '{how}' and code {code}: {text!r}")
     check(b.eval("!!document.querySelector('#again')"), "the ended panel has no #again button")
+
+
+def uncheck(b, name, out):
+    """Unchecks one box of the set-up dialog as a person would: Tab to it,
+    Space."""
+    for _ in range(6):
+        if b.eval("document.activeElement && document.activeElement.id") == name:
+            break
+        b.key("Tab")
+    check(b.eval("document.activeElement.id") == name, f"Tab never reached the {name} box")
+    b.key("Space")
+    boxes = b.eval("({sound: document.querySelector('#sound').checked,"
+                   " fullscreen: document.querySelector('#fullscreen').checked})")
+    expected = {"sound": True, "fullscreen": True, name: False}
+    check(boxes == expected, f"after Space on {name} the boxes are {boxes}, expected {expected}")
+    b.screenshot(os.path.join(out, f"dialog-{name}-off.png"))
+
+
+def expect_fullscreen(b, wanted):
+    got = b.eval("!!document.fullscreenElement")
+    check(got == wanted, f"full screen is {'on' if got else 'off'} after OK, expected {'on' if wanted else 'off'}")
 
 
 def watch_signals(b, seconds):
@@ -191,10 +213,11 @@ def cancel(b, site, out):
 
 
 def show(b, site, out):
-    """Enter starts the show: the picture, the sound and the signals, at two
-    window sizes; Escape ends it."""
+    """Enter starts the show in full screen: the picture, the sound and the
+    signals, at two window sizes; Escape ends it."""
     open_page(b, site)
     start_show(b)
+    expect_fullscreen(b, True)
     samples = watch_signals(b, 3)
     check(samples[-1]["end"] is None, "the Enter that pressed OK reached the show and ended it")
     expect_signals_follow(samples, (0, 450), "the first seconds")
@@ -224,9 +247,11 @@ def show(b, site, out):
 
 def cards(b, site, out):
     """Quiet music (no loud frame sets the card selector): each Down steps it
-    0 -> 2 -> 1 -> 0."""
+    0 -> 2 -> 1 -> 0. In a window: "fullscreen" unchecked."""
     open_page(b, site)
+    uncheck(b, "fullscreen", out)
     start_show(b)
+    expect_fullscreen(b, False)
     samples = watch_signals(b, 1.5)
     expect_signals_follow(samples, QUIET, "quiet music")
     check(samples[-1]["signals"]["cardSelector"] == 0,
@@ -254,15 +279,7 @@ def mute(b, site, out):
     """"sound" unchecked from the keyboard: muted, the signals still from
     the music, a loud tone."""
     open_page(b, site)
-    for _ in range(6):
-        if b.eval("document.activeElement && document.activeElement.id") == "sound":
-            break
-        b.key("Tab")
-    check(b.eval("document.activeElement.id") == "sound", "Tab never reached the sound box")
-    b.key("Space")
-    boxes = b.eval("[document.querySelector('#sound').checked, document.querySelector('#fullscreen').checked]")
-    check(boxes == [False, True], f"after Space on sound the boxes (sound, fullscreen) are {boxes}")
-    b.screenshot(os.path.join(out, "dialog-sound-off.png"))
+    uncheck(b, "sound", out)
     start_show(b)
     samples = watch_signals(b, 3)
     check(all(s["audio"]["muted"] for s in samples), "the sound is not muted")
