@@ -83,7 +83,7 @@ def expect_ended_panel(b, how, code):
                   " return e && e.getClientRects().length ? e.innerText : null; })()")
     check(text is not None, "the ended panel #ended is not shown")
     says_code = re.search(rf"(?<!\d){code}(?!\d)", text)
-    check(how in text and says_code, f"the ended panel does not say '{how}' and code {code}: {text!r}")
+    check(how in text.lower() and says_code, f"the ended panel does not say '{how}' and code {code}: {text!r}")
     check(b.eval("!!document.querySelector('#again')"), "the ended panel has no #again button")
 
 
@@ -148,29 +148,30 @@ def expect_signals_follow(samples, levels, what):
     return seen[0], seen[-1]
 
 
-def canvas_box(b):
-    return b.eval("(() => { const r = document.querySelector('#screen').getBoundingClientRect();"
-                  " return {x: r.x, y: r.y, w: r.width, h: r.height,"
-                  " vw: innerWidth, vh: innerHeight}; })()")
-
-
-def expect_4_3_box(b, what):
-    box = canvas_box(b)
-    check(box["w"] > 0 and abs(box["w"] / box["h"] - 4 / 3) < 0.01, f"{what}: the picture's box is {box}, not 4:3")
-    check(box["x"] >= -0.5 and box["y"] >= -0.5 and box["x"] + box["w"] <= box["vw"] + 0.5
-          and box["y"] + box["h"] <= box["vh"] + 0.5, f"{what}: the picture's box {box} leaves the window")
-    return box
-
-
-def picture(b, path):
-    """A full screenshot saved to `path`, and the picture's box alone, shrunk
-    to about 320 pixels wide, as rows of pixels."""
+def view(b, path):
+    """A full screenshot saved to `path`, and the whole window shrunk to 320
+    pixels wide, as rows of pixels."""
     b.screenshot(path)
-    box = canvas_box(b)
-    scale = 320 / box["w"]
+    width, height = b.eval("[innerWidth, innerHeight]")
     data = b.call("Page.captureScreenshot", format="png",
-                  clip={"x": box["x"], "y": box["y"], "width": box["w"], "height": box["h"], "scale": scale})
+                  clip={"x": 0, "y": 0, "width": width, "height": height, "scale": 320 / width})
     return png.read_rgb(base64.b64decode(data["data"]))
+
+
+def picture_box(rows, what):
+    """Where the picture is in the window, as seen: the lit pixels' box. It
+    must be 4:3, centred, and as large as the window allows (the bars are
+    the page's black)."""
+    box = png.lit_box(rows)
+    check(box is not None, f"{what}: the window is black")
+    x0, y0, x1, y1 = box
+    width, height = len(rows[0]), len(rows)
+    shown = f"{x1 - x0}x{y1 - y0} at {x0},{y0} in {width}x{height}"
+    # A pixel here is 1/320 of the window's width: allow two at each edge.
+    check(abs((x1 - x0) / (y1 - y0) - 4 / 3) <= 0.03, f"{what}: the picture is {shown}, not 4:3")
+    check(abs(x0 - (width - x1)) <= 2 and abs(y0 - (height - y1)) <= 2, f"{what}: the picture {shown} is off centre")
+    check(x1 - x0 >= width - 2 or y1 - y0 >= height - 2, f"{what}: the picture {shown} does not fill the window")
+    return box
 
 
 # --- scenarios ---------------------------------------------------------------
@@ -226,21 +227,21 @@ def show(b, site, out):
     low, high = expect_signals_follow(samples, (0, 450), "the first 10 s")
     print(f"show: levels {low} to {high} in the first 10 s")
 
-    expect_4_3_box(b, "1280x800")
-    first = picture(b, os.path.join(out, "show-10s.png"))
+    first = view(b, os.path.join(out, "show-10s.png"))
+    box = picture_box(first, "at 10 s")
     time.sleep(0.5)
-    second = picture(b, os.path.join(out, "show-10.5s.png"))
+    second = view(b, os.path.join(out, "show-10.5s.png"))
+    first, second = png.crop(first, box), png.crop(second, box)
     lit = png.mean_brightness(first)
     moved = png.differing_share(first, second)
-    print(f"show at 10 s: mean brightness {lit:.1f} of 255, {100 * moved:.1f}% of pixels moved in 0.5 s")
+    print(f"show at 10 s: picture {box}, mean brightness {lit:.1f} of 255, {100 * moved:.1f}% of pixels moved in 0.5 s")
     check(lit >= 25, f"the picture at 10 s is nearly black (mean brightness {lit:.1f})")
     check(moved >= 0.05, f"the picture hardly moves: {100 * moved:.1f}% of pixels changed in 0.5 s")
 
-    # A tall, narrow window: still 4:3, inside the window.
+    # A tall, narrow window: bars above and below.
     b.call("Emulation.setDeviceMetricsOverride", width=600, height=900, deviceScaleFactor=1, mobile=False)
-    time.sleep(0.3)
-    expect_4_3_box(b, "600x900")
-    b.screenshot(os.path.join(out, "show-600x900.png"))
+    time.sleep(0.5)
+    picture_box(view(b, os.path.join(out, "show-600x900.png")), "in a 600x900 window")
     b.call("Emulation.clearDeviceMetricsOverride")
     end_with_escape(b, out)
 

@@ -51,6 +51,21 @@ def read_rgb(data):
     return rows
 
 
+def lit_box(rows, floor=8):
+    """The box (x0, y0, x1, y1), ends excluded, of the pixels with a channel
+    over `floor`; None when there is none."""
+    ys = [y for y, row in enumerate(rows) if any(max(p) > floor for p in row)]
+    if not ys:
+        return None
+    xs = [x for x in range(len(rows[0])) if any(max(rows[y][x]) > floor for y in ys)]
+    return xs[0], ys[0], xs[-1] + 1, ys[-1] + 1
+
+
+def crop(rows, box):
+    x0, y0, x1, y1 = box
+    return [row[x0:x1] for row in rows[y0:y1]]
+
+
 def mean_brightness(rows):
     """Mean of (r + g + b) / 3 over every pixel, 0 to 255."""
     total = sum(r + g + b for row in rows for r, g, b in row)
