@@ -3,9 +3,10 @@
 as real key presses, the page's state read from window.kx52Page, the picture
 read from screenshots.
 
-    page_test.py SITE_DIR OUT_DIR SCENARIO
+    page_test.py SITE_DIR OUT_DIR SCENARIO [LINUX_KX52]
 
-SCENARIO is one of the functions named in SCENARIOS. Screenshots are saved
+SCENARIO is one of the functions named in SCENARIOS; LINUX_KX52, the Linux
+program, says what the desktop prints for the music's faults. Screenshots are saved
 in OUT_DIR/SCENARIO/. Exits 77 (skipped) when chromium, sox or the web build
 is missing.
 """
@@ -24,6 +25,7 @@ from browser import SKIP, Browser, Failure, Site, Skip, check  # noqa: E402
 import png  # noqa: E402
 
 RATE = 44100  # the music's frames a second
+LINUX_KX52 = None  # the Linux program, when given
 
 # The desktop program's line for music it cannot play; the folders differ
 # between a desktop and the page, the words do not.
@@ -41,6 +43,40 @@ LOUD_TONE, LOUD = ["synth", "30", "sine", "440", "vol", "0.6"], (70, 82)
 STATE = ("({phase: kx52Page.phase, end: kx52Page.end, frames: kx52Page.frames, "
          "audio: kx52Page.audio(), clock: performance.now()})")
 SHOW_STATE = STATE[:-2] + ", signals: kx52Page.signals()})"
+
+
+def desktop_line(kind, music):
+    """The Linux program's line for the same fault, or None when it is not
+    built. A lone copy, so that it finds no music of the build tree's; no
+    display, so that its dialog does not wait."""
+    if not LINUX_KX52 or not os.access(LINUX_KX52, os.X_OK):
+        return None
+    folder = tempfile.mkdtemp(prefix="kx52-linux-")
+    try:
+        lone, here = os.path.join(folder, "lone"), os.path.join(folder, "here")
+        os.makedirs(lone)
+        os.makedirs(here)
+        shutil.copy(LINUX_KX52, os.path.join(lone, "kx52"))
+        if isinstance(music, bytes):
+            open(os.path.join(here, "kx52.ogg"), "wb").write(music)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        err = os.path.join(folder, "stderr")
+        with open(err, "w") as f:
+            proc = subprocess.Popen([os.path.join(lone, "kx52")], cwd=here, env=env,
+                                    stdout=subprocess.DEVNULL, stderr=f)
+        try:
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and "cannot play the music" not in open(err).read():
+                time.sleep(0.1)
+        finally:
+            proc.kill()
+            proc.wait()
+        lines = [line for line in open(err).read().splitlines() if line.startswith("kx52: cannot play the music")]
+        check(lines, f"the Linux program {LINUX_KX52} printed no line about the music")
+        return lines[0]
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def make_music(folder, name, synth):
@@ -297,7 +333,14 @@ def music_fault(kind):
         messages = b.eval("kx52Page.messages")
         lines = [m for m in messages if pattern.fullmatch(m)]
         check(len(lines) == 1, f"expected one line like {pattern.pattern}, the page's messages are {messages}")
-        print(f"{kind} music: {lines[0]}")
+        print(f"{kind} music, the page:  {lines[0]}")
+        # The folders are each program's own; the words around them match.
+        desktop = desktop_line(kind, SCENARIOS["music_" + kind][1])
+        if desktop is None:
+            print(f"(no Linux program at {LINUX_KX52}: compared with its line's form only)")
+        else:
+            print(f"{kind} music, Linux:     {desktop}")
+            check(pattern.fullmatch(desktop), f"the Linux program's line differs in its words: {desktop}")
         check(lines[0] in b.eval("document.body.innerText"), "the line is not shown in the page")
         b.screenshot(os.path.join(out, "message.png"))
         # Enter answers any page message box first, then the dialog.
@@ -331,6 +374,8 @@ SCENARIOS = {
 
 def main():
     site_dir, out_root, name = sys.argv[1:4]
+    global LINUX_KX52
+    LINUX_KX52 = sys.argv[4] if len(sys.argv) > 4 else None
     run, music = SCENARIOS[name]
     out = os.path.join(out_root, name)
     os.makedirs(out, exist_ok=True)
