@@ -155,9 +155,12 @@ class Browser:
                 return message["result"]
             self.events.append(message)
 
-    def open(self, url):
+    def open(self, url, before=None):
+        """Loads the page; `before`, a script, runs ahead of the page's own."""
         self.call("Page.enable")
         self.call("Runtime.enable")
+        if before:
+            self.call("Page.addScriptToEvaluateOnNewDocument", source=before)
         self.events.clear()
         self.call("Page.navigate", url=url)
         self.wait_event("Page.loadEventFired", 30)

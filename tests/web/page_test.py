@@ -324,6 +324,35 @@ def mute(b, site, out):
     end_with_escape(b, out)
 
 
+def no_audio(b, site, out):
+    """A browser without Web Audio: the desktop's error box for a sound
+    system that cannot start, as a page dialog that Enter answers before
+    the set-up dialog; then the show goes on without sound."""
+    b.open(site.url, before="delete window.AudioContext; delete window.webkitAudioContext;")
+    b.wait_for("window.kx52Page && kx52Page.phase === 'dialog'", 30, "the set-up dialog did not come up")
+    box = b.wait_for("""(() => { const box = document.querySelector('#messages .dialog');
+        return box && box.getClientRects().length && {text: box.innerText,
+            ok: !!box.querySelector('button') && box.querySelector('button').textContent.trim()}; })()""",
+                     5, "no message box in #messages")
+    b.screenshot(os.path.join(out, "box.png"))
+    messages = b.eval("kx52Page.messages")
+    box_line = re.compile(r"Error: Can't initialize digital sound system\n\(error code: -?\d+\)")
+    check(any(box_line.fullmatch(m) for m in messages), f"no sound system error among the messages {messages}")
+    check("Can't initialize digital sound system" in box["text"] and box["ok"] == "OK",
+          f"the box shows {box}, not the error and an OK button")
+    b.key("Enter")
+    b.wait_for("!document.querySelector('#messages .dialog')", 3, "Enter did not dismiss the box")
+    time.sleep(0.3)
+    check(b.eval("kx52Page.phase") == "dialog", "the Enter that answered the box also answered the set-up dialog")
+    b.key("Enter")
+    b.wait_for("kx52Page.phase === 'show' && kx52Page.frames > 0", 10, "no show after OK")
+    samples = watch_signals(b, 2)
+    check(samples[-1]["frames"] - samples[0]["frames"] >= 30,
+          f"only {samples[-1]['frames'] - samples[0]['frames']} frames in 2 s without sound")
+    check(all(s["phase"] == "show" for s in samples), "the show without sound ended")
+    end_with_escape(b, out)
+
+
 def music_fault(kind):
     def scenario(b, site, out):
         """The desktop's line for music it cannot play, in the page; the show
@@ -367,6 +396,7 @@ SCENARIOS = {
     "cards": (cards, QUIET_TONE),
     "silence": (silence, ["trim", "0", "30"]),
     "mute": (mute, LOUD_TONE),
+    "no_audio": (no_audio, None),
     "music_missing": (music_fault("missing"), "drop"),
     "music_broken": (music_fault("broken"), b"not music\n"),
 }
