@@ -7,7 +7,8 @@
   1.5 times the median);
 - the page's download without the music (every file of the site but
   kx52.ogg), as served and as gzip -9 would serve it;
-- the first frame after OK (firstFrameAt - okAt).
+- the first frame after OK (firstFrameAt - okAt);
+- how far the show's clock is ahead of the music frame its signals analyse.
 
     page_bench.py [SITE_DIR] [--seconds 30] [--frames 600] [--runs 3]
 
@@ -49,7 +50,7 @@ def show_run(b, site, seconds):
     # Leave the page alone while it plays: every evaluation runs on its thread.
     time.sleep(seconds)
     got = b.eval("({times: kx52Page.frameTimes.slice(), ok: kx52Page.okAt, first: kx52Page.firstFrameAt,"
-                 " phase: kx52Page.phase, state: kx52Page.audio().state})")
+                 " phase: kx52Page.phase, state: kx52Page.audio().state, signals: kx52Page.signals()})")
     b.key("Escape")
     b.wait_for("kx52Page.phase === 'ended'", 5, "Escape did not end the show")
     return got
@@ -81,6 +82,8 @@ def main():
             dropped = [i for i in intervals if i > 1.5 * median]
             span = (times[-1] - times[0]) / 1000
             print(f"first frame after OK: {got['first'] - got['ok']:.0f} ms; target at most 1000 ms")
+            lag = got["signals"]["elapsed"] - got["signals"]["heardFrame"] / 44.1
+            print(f"the show's clock ahead of the music it analyses, after {args.seconds:.0f} s: {lag:.0f} ms")
             print(f"the show for {args.seconds:.0f} s (audio {got['state']}): {len(times)} frames in {span:.2f} s,"
                   f" {(len(times) - 1) / span:.1f} fps; intervals median {median:.2f} ms,"
                   f" longest {max(intervals):.2f} ms; dropped (over 1.5 x median): {len(dropped)};"

@@ -169,9 +169,12 @@ def expect_signals_follow(samples, levels, what):
     check(abs(heard - played) <= 0.15 + 0.05 * played,
           f"{what}: the analysed music moved {heard:.2f} s while {played:.2f} s were played")
     check(abs(elapsed - wall) <= 0.15 + 0.05 * wall, f"{what}: elapsed moved {elapsed:.2f} s in {wall:.2f} s")
-    # Where in the music the analysis is, against how long the show has run.
+    # Where in the music the analysis is, against how long the show has run:
+    # the context's start after OK varies with the machine's load (0.39 s
+    # seen at a load of 15 on 2 cores); analysing the music queued ahead
+    # instead of what is heard would be 1.5 s off.
     lag = last["signals"]["elapsed"] / 1000 - last["signals"]["heardFrame"] / RATE
-    check(abs(lag) <= 0.3, f"{what}: the analysed music is {lag:.2f} s away from the show's elapsed time")
+    check(abs(lag) <= 0.6, f"{what}: the analysed music is {lag:.2f} s away from the show's elapsed time")
     check(last["frames"] > first["frames"], f"{what}: no frame presented in {wall:.2f} s")
     seen = sorted(s["signals"]["level"] for s in samples)
     low, high = levels
