@@ -6,9 +6,9 @@ read from screenshots.
     page_test.py SITE_DIR OUT_DIR SCENARIO [LINUX_KX52]
 
 SCENARIO is one of the functions named in SCENARIOS; LINUX_KX52, the Linux
-program, says what the desktop prints for the music's faults. Screenshots are saved
-in OUT_DIR/SCENARIO/. Exits 77 (skipped) when chromium, sox or the web build
-is missing.
+program, says what the desktop prints for the music's faults. Screenshots
+are saved in OUT_DIR/SCENARIO/. Exits 77 (skipped) when chromium, sox or the
+web build is missing.
 """
 import base64
 import os
