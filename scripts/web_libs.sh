@@ -29,7 +29,10 @@ web_lib() {  # folder, cmake options...
 
 web_lib "$(deb_unpack libogg)" -DINSTALL_DOCS=OFF
 web_lib "$(deb_unpack libvorbis)"
-web_lib "$(deb_unpack libsamplerate)" -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_INSTALL=ON
+# The decoder resamples at medium quality only; the best converter's table
+# alone (1.4 MB) would be most of the page's download.
+web_lib "$(deb_unpack libsamplerate)" -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_INSTALL=ON \
+  -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF
 web_lib "$(deb_unpack fftw3)" -DENABLE_FLOAT=ON -DBUILD_TESTS=OFF -DDISABLE_FORTRAN=ON \
   -DENABLE_THREADS=OFF -DENABLE_OPENMP=OFF
 
