@@ -88,6 +88,10 @@ def main():
                   f" {(len(times) - 1) / span:.1f} fps; intervals median {median:.2f} ms,"
                   f" longest {max(intervals):.2f} ms; dropped (over 1.5 x median): {len(dropped)};"
                   " target 60 fps, none dropped")
+            if dropped:
+                where = [f"{(t - times[0]) / 1000:.1f} s ({i:.0f} ms)"
+                         for t, i in zip(times, intervals) if i > 1.5 * median]
+                print(f"  dropped at: {', '.join(where)}")
 
             # After the show: the loop no longer competes with the benchmark.
             b.eval(f"kx52Page.renderBench({max(1, args.frames // 10)})")  # warm up
