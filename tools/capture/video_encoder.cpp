@@ -46,7 +46,7 @@ struct VideoEncoder::State {
     AVCodecContext *video = nullptr, *audio = nullptr;
     AVStream *videoStream = nullptr, *audioStream = nullptr;
     AVFrame *picture = nullptr, *sound = nullptr;
-    AVPacket* packet = nullptr;
+    AVPacket *videoPacket = nullptr, *soundPacket = nullptr;
     AVBufferPool* pool = nullptr;  // frames are scaled straight into the encoder's input
     AVBufferRef* next = nullptr;
     int width = 0, height = 0;
@@ -56,26 +56,33 @@ struct VideoEncoder::State {
     std::vector<float> pending;  // interleaved sound not yet a whole AAC frame
     size_t pendingAt = 0;
 
-    // The encoding runs on its own thread, so the next frame is rendered
-    // while x264 waits for its threads. A frame in the queue owns its buffer.
-    struct Queued {
-        AVBufferRef* picture;
+    // Three threads share the work: the caller renders, the coder runs x264,
+    // and the muxer encodes the sound and writes the file, so x264 never
+    // waits for the AAC encoder or the disk. Queued pictures own their
+    // buffers; the muxer's queue holds video packets and the sound in the
+    // order they came.
+    static constexpr size_t kPicturesAhead = 4, kPacketsAhead = 32;
+    struct Output {
+        AVPacket* packet;  // a video packet, or null for sound
         std::vector<float> sound;
     };
     std::vector<float> nextSound;  // added since the last frame
-    std::thread worker;
+    std::thread coder, muxer;
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<Queued> queue;
-    bool closing = false, failed = false;
+    std::deque<AVBufferRef*> pictures;
+    std::deque<Output> outputs;
+    bool picturesEnd = false, outputsEnd = false, abandoned = false, failed = false;
     std::string failure;
 
     ~State() {
-        stopWorker();
-        for (auto& q : queue) av_buffer_unref(&q.picture);
+        stopWorkers();
+        for (auto& p : pictures) av_buffer_unref(&p);
+        for (auto& o : outputs) av_packet_free(&o.packet);
         av_buffer_unref(&next);
         av_buffer_pool_uninit(&pool);
-        av_packet_free(&packet);
+        av_packet_free(&videoPacket);
+        av_packet_free(&soundPacket);
         av_frame_free(&picture);
         av_frame_free(&sound);
         avcodec_free_context(&video);
@@ -84,8 +91,22 @@ struct VideoEncoder::State {
         avformat_free_context(mux);
     }
 
-    // Every packet the encoder has ready, into the file.
-    bool drain(AVCodecContext* codec, AVStream* stream, std::string& error) {
+    bool write(AVPacket* packet, AVCodecContext* codec, AVStream* stream, std::string& error) {
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        const int rc = av_interleaved_write_frame(mux, packet);
+        if (rc < 0) {
+            error = "cannot write the video: " + reason(rc);
+            return false;
+        }
+        written = avio_tell(mux->pb);
+        return true;
+    }
+
+    // Every packet the encoder has ready: the sound's into the file, the
+    // picture's to the muxer's queue.
+    bool drain(AVCodecContext* codec, std::string& error) {
+        AVPacket* const packet = codec == video ? videoPacket : soundPacket;
         for (;;) {
             int rc = avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
@@ -93,58 +114,103 @@ struct VideoEncoder::State {
                 error = "cannot encode: " + reason(rc);
                 return false;
             }
+            if (codec == audio) {
+                if (!write(packet, audio, audioStream, error)) return false;
+                continue;
+            }
             // A picture lasts one frame (libx264 leaves it unsaid), so the video's
             // length counts its last frame too.
-            if (packet->duration == 0 && codec == video) packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(mux, packet);
-            if (rc < 0) {
-                error = "cannot write the video: " + reason(rc);
+            if (packet->duration == 0) packet->duration = 1;
+            AVPacket* queued = av_packet_alloc();
+            if (!queued) {
+                error = "out of memory";
                 return false;
             }
-            written = avio_tell(mux->pb);
+            av_packet_move_ref(queued, packet);
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return abandoned || failed || outputs.size() < kPacketsAhead; });
+            if (abandoned || failed) {
+                av_packet_free(&queued);
+                error = failure;
+                return false;
+            }
+            outputs.push_back({queued, {}});
+            hold.unlock();
+            changed.notify_all();
         }
     }
 
-    bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error) {
+    bool encode(AVCodecContext* codec, const AVFrame* frame, std::string& error) {
         const int rc = avcodec_send_frame(codec, frame);
         if (rc < 0) {
             error = "cannot encode: " + reason(rc);
             return false;
         }
-        return drain(codec, stream, error);
+        return drain(codec, error);
     }
 
-    void stopWorker() {
-        if (!worker.joinable()) return;
+    void fail(const std::string& error) {
         {
             std::lock_guard<std::mutex> hold(lock);
-            closing = true;
+            if (!failed) failure = error;
+            failed = true;
         }
         changed.notify_all();
-        worker.join();
     }
 
-    void work() {
+    // Ends both threads: after their queues are done, or at once if abandoned.
+    void stopWorkers(bool abandon = true) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            abandoned = abandon;
+            picturesEnd = true;
+        }
+        changed.notify_all();
+        if (coder.joinable()) coder.join();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            outputsEnd = true;
+        }
+        changed.notify_all();
+        if (muxer.joinable()) muxer.join();
+    }
+
+    // The coder: each queued picture into x264, then what x264 still holds.
+    void code() {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            changed.wait(hold, [&] { return closing || !queue.empty(); });
-            if (queue.empty()) return;
-            Queued q = std::move(queue.front());
-            queue.pop_front();
+            changed.wait(hold, [&] { return abandoned || failed || picturesEnd || !pictures.empty(); });
+            if (abandoned || failed) return;
+            if (pictures.empty()) break;
+            AVBufferRef* buffer = pictures.front();
+            pictures.pop_front();
             hold.unlock();
             changed.notify_all();
             std::string error;
-            const bool ok = takeSound(q.sound.data(), q.sound.size() / 2, error) && takePicture(q.picture, error);
-            av_buffer_unref(&q.picture);  // still held if the sound failed first
+            if (!takePicture(buffer, error)) return fail(error);
             hold.lock();
-            if (!ok) {
-                failed = true;
-                failure = error;
-                changed.notify_all();
-                return;
-            }
+        }
+        hold.unlock();
+        std::string error;
+        if (!encode(video, nullptr, error)) fail(error);
+    }
+
+    // The muxer: video packets into the file and the sound through AAC.
+    void muxOut() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return abandoned || failed || outputsEnd || !outputs.empty(); });
+            if (abandoned || failed || outputs.empty()) return;
+            Output o = std::move(outputs.front());
+            outputs.pop_front();
+            hold.unlock();
+            changed.notify_all();
+            std::string error;
+            const bool ok = o.packet ? write(o.packet, video, videoStream, error)
+                                     : takeSound(o.sound.data(), o.sound.size() / 2, error);
+            av_packet_free(&o.packet);
+            if (!ok) return fail(error);
+            hold.lock();
         }
     }
 
@@ -160,16 +226,15 @@ struct VideoEncoder::State {
         return true;
     }
 
-    bool takePicture(AVBufferRef*& buffer, std::string& error) {
+    bool takePicture(AVBufferRef* buffer, std::string& error) {
         AVFrame* p = picture;
         p->format = format;
         p->width = width;
         p->height = height;
         p->buf[0] = buffer;
-        buffer = nullptr;
         av_image_fill_arrays(p->data, p->linesize, p->buf[0]->data, format, width, height, 1);
         p->pts = frames++;
-        const bool ok = encode(video, videoStream, p, error);
+        const bool ok = encode(video, p, error);
         av_frame_unref(p);  // the buffer goes back to the pool once the encoder is done with it
         return ok;
     }
@@ -193,7 +258,7 @@ struct VideoEncoder::State {
         sound->nb_samples = n;
         sound->pts = samples;
         samples += n;
-        return encode(audio, audioStream, sound, error);
+        return encode(audio, sound, error);
     }
 };
 
@@ -310,12 +375,13 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
         return false;
     }
 
-    s.packet = av_packet_alloc();
+    s.videoPacket = av_packet_alloc();
+    s.soundPacket = av_packet_alloc();
     s.picture = av_frame_alloc();
     s.sound = av_frame_alloc();
     // Planes packed one after another, as FrameScaler writes them.
     s.pool = av_buffer_pool_init(size_t(av_image_get_buffer_size(s.format, job.width, job.height, 1)), nullptr);
-    if (!s.packet || !s.picture || !s.sound || !s.pool) {
+    if (!s.videoPacket || !s.soundPacket || !s.picture || !s.sound || !s.pool) {
         error = "out of memory";
         return false;
     }
@@ -328,7 +394,8 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
         error = "cannot encode the sound: " + reason(rc);
         return false;
     }
-    s.worker = std::thread([&s] { s.work(); });
+    s.coder = std::thread([&s] { s.code(); });
+    s.muxer = std::thread([&s] { s.muxOut(); });
     return true;
 }
 
@@ -349,14 +416,16 @@ bool VideoEncoder::addFrame(std::string& error) {
         return false;
     }
     std::unique_lock<std::mutex> hold(s.lock);
-    // Two frames ahead at most: enough to keep both sides busy.
-    s.changed.wait(hold, [&] { return s.failed || s.queue.size() < 2; });
+    s.changed.wait(hold, [&] {
+        return s.failed || (s.pictures.size() < State::kPicturesAhead && s.outputs.size() < State::kPacketsAhead);
+    });
     if (s.failed) {
         error = s.failure;
         return false;
     }
-    s.queue.push_back({s.next, std::move(s.nextSound)});
+    s.pictures.push_back(s.next);
     s.next = nullptr;
+    s.outputs.push_back({nullptr, std::move(s.nextSound)});
     s.nextSound.clear();
     hold.unlock();
     s.changed.notify_all();
@@ -365,7 +434,7 @@ bool VideoEncoder::addFrame(std::string& error) {
 
 bool VideoEncoder::finish(std::string& error) {
     State& s = *s_;
-    s.stopWorker();  // it encodes what is queued first
+    s.stopWorkers(false);  // they encode and write what is queued first
     if (s.failed) {
         error = s.failure;
         return false;
@@ -375,7 +444,7 @@ bool VideoEncoder::finish(std::string& error) {
     const int left = int((s.pending.size() - s.pendingAt) / 2);
     if (left > 0 && !s.encodeSound((s.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) ? left : s.audio->frame_size, error))
         return false;
-    if (!s.encode(s.audio, s.audioStream, nullptr, error) || !s.encode(s.video, s.videoStream, nullptr, error)) return false;
+    if (!s.encode(s.audio, nullptr, error)) return false;
     int rc = av_write_trailer(s.mux);
     if (rc >= 0 && s.mux->pb->error < 0) rc = s.mux->pb->error;
     const int closed = avio_closep(&s.mux->pb);
