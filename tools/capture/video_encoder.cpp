@@ -69,7 +69,10 @@ struct VideoEncoder::State {
     std::vector<float> nextSound;  // added since the last frame
     std::thread coder, muxer;
     std::mutex lock;
-    std::condition_variable changed;
+    // Each waiter is woken only when what it waits for may have come: a queue
+    // that was empty gets an item, or one that was full gets room. Waking every
+    // thread at every step cost more context switches than frames.
+    std::condition_variable picturesReady, outputsReady, room;
     std::deque<AVBufferRef*> pictures;
     std::deque<Output> outputs;
     bool picturesEnd = false, outputsEnd = false, abandoned = false, failed = false;
@@ -128,15 +131,16 @@ struct VideoEncoder::State {
             }
             av_packet_move_ref(queued, packet);
             std::unique_lock<std::mutex> hold(lock);
-            changed.wait(hold, [&] { return abandoned || failed || outputs.size() < kPacketsAhead; });
+            room.wait(hold, [&] { return abandoned || failed || outputs.size() < kPacketsAhead; });
             if (abandoned || failed) {
                 av_packet_free(&queued);
                 error = failure;
                 return false;
             }
+            const bool wasEmpty = outputs.empty();
             outputs.push_back({queued, {}});
             hold.unlock();
-            changed.notify_all();
+            if (wasEmpty) outputsReady.notify_one();
         }
     }
 
@@ -149,13 +153,19 @@ struct VideoEncoder::State {
         return drain(codec, error);
     }
 
+    void wakeAll() {
+        picturesReady.notify_all();
+        outputsReady.notify_all();
+        room.notify_all();
+    }
+
     void fail(const std::string& error) {
         {
             std::lock_guard<std::mutex> hold(lock);
             if (!failed) failure = error;
             failed = true;
         }
-        changed.notify_all();
+        wakeAll();
     }
 
     // Ends both threads: after their queues are done, or at once if abandoned.
@@ -165,13 +175,13 @@ struct VideoEncoder::State {
             abandoned = abandon;
             picturesEnd = true;
         }
-        changed.notify_all();
+        wakeAll();
         if (coder.joinable()) coder.join();
         {
             std::lock_guard<std::mutex> hold(lock);
             outputsEnd = true;
         }
-        changed.notify_all();
+        wakeAll();
         if (muxer.joinable()) muxer.join();
     }
 
@@ -179,13 +189,14 @@ struct VideoEncoder::State {
     void code() {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            changed.wait(hold, [&] { return abandoned || failed || picturesEnd || !pictures.empty(); });
+            picturesReady.wait(hold, [&] { return abandoned || failed || picturesEnd || !pictures.empty(); });
             if (abandoned || failed) return;
             if (pictures.empty()) break;
+            const bool wasFull = pictures.size() == kPicturesAhead;
             AVBufferRef* buffer = pictures.front();
             pictures.pop_front();
             hold.unlock();
-            changed.notify_all();
+            if (wasFull) room.notify_all();
             std::string error;
             if (!takePicture(buffer, error)) return fail(error);
             hold.lock();
@@ -199,12 +210,13 @@ struct VideoEncoder::State {
     void muxOut() {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
-            changed.wait(hold, [&] { return abandoned || failed || outputsEnd || !outputs.empty(); });
+            outputsReady.wait(hold, [&] { return abandoned || failed || outputsEnd || !outputs.empty(); });
             if (abandoned || failed || outputs.empty()) return;
+            const bool wasFull = outputs.size() == kPacketsAhead;
             Output o = std::move(outputs.front());
             outputs.pop_front();
             hold.unlock();
-            changed.notify_all();
+            if (wasFull) room.notify_all();
             std::string error;
             const bool ok = o.packet ? write(o.packet, video, videoStream, error)
                                      : takeSound(o.sound.data(), o.sound.size() / 2, error);
@@ -416,19 +428,21 @@ bool VideoEncoder::addFrame(std::string& error) {
         return false;
     }
     std::unique_lock<std::mutex> hold(s.lock);
-    s.changed.wait(hold, [&] {
+    s.room.wait(hold, [&] {
         return s.failed || (s.pictures.size() < State::kPicturesAhead && s.outputs.size() < State::kPacketsAhead);
     });
     if (s.failed) {
         error = s.failure;
         return false;
     }
+    const bool noPictures = s.pictures.empty(), noOutputs = s.outputs.empty();
     s.pictures.push_back(s.next);
     s.next = nullptr;
     s.outputs.push_back({nullptr, std::move(s.nextSound)});
     s.nextSound.clear();
     hold.unlock();
-    s.changed.notify_all();
+    if (noPictures) s.picturesReady.notify_one();
+    if (noOutputs) s.outputsReady.notify_one();
     return true;
 }
 
