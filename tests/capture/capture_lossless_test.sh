@@ -20,6 +20,16 @@ probe() { ffprobe -v error "$@" -of default=noprint_wrappers=1:nokey=1 "$tmp/a.m
 expect "streams" "$(probe -show_entries stream=codec_type)" "video audio"
 expect "picture: codec, layout, size, shown 4:3" \
   "$(probe -select_streams v -show_entries stream=codec_name,pix_fmt,width,height,display_aspect_ratio)" "h264 320 200 4:3 gbrp"
+# The sound is exact too: 16-bit FLAC of the music over the same span, equal
+# to the ffmpeg program's own decoding of it but for the last bit (two Vorbis
+# decoders), and not a sample early or late.
+expect "sound: codec, samples" "$(probe -select_streams a -show_entries stream=codec_name,sample_fmt,sample_rate)" "flac s16 44100"
+ffmpeg -v error -i "$tmp/a.mkv" -map 0:a -f s16le "$tmp/sound.s16"
+ffmpeg -v error -ss 0.5 -t 1 -i "$music" -f s16le "$tmp/music.s16"
+expect "sound: the music from 0.5 s, within one step" "$(/usr/bin/python3 -c '
+import array, sys
+a, b = (array.array("h", open(f, "rb").read()) for f in sys.argv[1:])
+print(len(a), max(abs(x - y) for x, y in zip(a, b)) if a and len(a) == len(b) else "unequal")' "$tmp/sound.s16" "$tmp/music.s16")" "88200 1"
 # The ffmpeg program decodes it to the raw frames, word for word (its RGB
 # output sets the top byte, which the raw frames keep at 0).
 ffmpeg -v error -i "$tmp/a.mkv" -fps_mode passthrough -vf "format=bgra,lutrgb=a=0" -f rawvideo -pix_fmt bgra "$tmp/d.raw"

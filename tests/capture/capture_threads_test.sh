@@ -11,15 +11,16 @@ trap 'rm -rf "$tmp"' EXIT
 source "$(dirname "$0")/checks.sh"
 packets() { ffprobe -v error -select_streams "$2" -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
 
-for kind in lossless:mkv default:mp4; do
-  name=${kind%%:*} ext=${kind##*:}
+# The sound's decoded samples: the second exactly in FLAC, whole frames of
+# 1,024 in AAC.
+for kind in lossless:mkv:44100 default:mp4:45056; do
+  IFS=: read -r name ext samples <<<"$kind"
   opts=()
   [ "$name" = lossless ] && opts=(--lossless)
   "$cap" --music "$music" --to 1 "${opts[@]}" "$tmp/$name.$ext" 2>"$tmp/err"
   exited "$name, one second" 0 "$tmp/err"
   expect "$name: video frames" "$(packets "$tmp/$name.$ext" v)" 60
-  # 44,100 samples in AAC frames of 1,024, plus the encoder's priming frame.
-  expect "$name: sound frames" "$(packets "$tmp/$name.$ext" a)" 45
+  expect "$name: sound samples" "$(($(ffmpeg -v error -i "$tmp/$name.$ext" -map 0:a -f s16le - | wc -c) / 4))" "$samples"
 done
 
 # The file fails under the muxer's thread while the others still work.

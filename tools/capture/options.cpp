@@ -11,7 +11,7 @@ namespace {
 
 // Whole-show figures measured with the README's commands, for --help.
 const std::string kDefaultFigures = "the default: the whole show 1.08 GB, 26 Mbit/s, SSIM about 0.87";
-const std::string kLosslessFigures = "the whole show 3.2 GB";
+const std::string kLosslessFigures = "the whole show 3.25 GB";
 
 }  // namespace
 
@@ -21,9 +21,9 @@ std::string captureUsage() {
     "       kx52-capture [options] --lossless OUTPUT\n"
     "       kx52-capture [options] --raw-out FILE|-\n"
     "       kx52-capture [--music FILE] [--signals-in FILE] --verify FILE\n"
-    "Renders the kx52 show offline into a video with its music: H.264 and AAC,\n"
-    "encoded with ffmpeg's libraries, in MP4 or as OUTPUT's extension says\n"
-    "(.mp4, .m4v, .mov, .mkv, .ts, .nut).\n"
+    "Renders the kx52 show offline into a video with its music: H.264 and AAC\n"
+    "(FLAC beside a lossless picture), encoded with ffmpeg's libraries, in MP4\n"
+    "or as OUTPUT's extension says (.mp4, .m4v, .mov, .mkv, .ts, .nut).\n"
     "\n"
     "  --music FILE        music to play and analyse (default: kx52.ogg)\n"
     "  --fps N             frames per second (default: 60)\n"
@@ -33,7 +33,8 @@ std::string captureUsage() {
     "  --crf N             x264 quality 0 to 51, lower is better and larger (default: " + std::to_string(kDefaultCrf) + ")\n"
     "                      " + kDefaultFigures + "\n"
     "  --lossless          the picture exactly, at 320x200 in RGB shown 4:3 (libx264rgb,\n"
-    "                      lossless), in Matroska unless OUTPUT ends in .nut;\n"
+    "                      lossless) with the sound in FLAC, in Matroska unless\n"
+    "                      OUTPUT ends in .nut;\n"
     "                      " + kLosslessFigures + "\n"
     "  --verify FILE       render again the span a lossless capture holds and compare\n"
     "                      it frame by frame: exit 0 if all are equal, 1 at the first that\n"

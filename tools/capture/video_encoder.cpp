@@ -1,6 +1,7 @@
 #include "video_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -21,6 +22,12 @@ extern "C" {
 namespace {
 
 constexpr int kSampleRate = 44100;
+
+// As ffmpeg's own conversion rounds, clipped; silence for a value that is no number.
+int16_t toInt16(float x) {
+    if (!(x == x)) return 0;
+    return int16_t(std::lrint(std::clamp(x * 32768.0f, -32768.0f, 32767.0f)));
+}
 
 std::string reason(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -53,12 +60,13 @@ struct VideoEncoder::State {
     AVPixelFormat format = AV_PIX_FMT_YUV420P;
     std::atomic<int64_t> written{0};
     int64_t frames = 0, samples = 0;
-    std::vector<float> pending;  // interleaved sound not yet a whole AAC frame
+    std::vector<float> pending;  // interleaved sound not yet a whole encoder frame
+    bool dropEmptyPackets = false;  // a container that cannot take new codec parameters at the end
     size_t pendingAt = 0;
 
     // Three threads share the work: the caller renders, the coder runs x264,
     // and the muxer encodes the sound and writes the file, so x264 never
-    // waits for the AAC encoder or the disk. Queued pictures own their
+    // waits for the sound's encoder or the disk. Queued pictures own their
     // buffers; the muxer's queue holds video packets and the sound in the
     // order they came.
     static constexpr size_t kPicturesAhead = 4, kPacketsAhead = 32;
@@ -118,6 +126,12 @@ struct VideoEncoder::State {
                 return false;
             }
             if (codec == audio) {
+                // FLAC's last packet is empty, only its stream's final parameters;
+                // NUT would store it as a packet that no decoder takes.
+                if (packet->size == 0 && dropEmptyPackets) {
+                    av_packet_unref(packet);
+                    continue;
+                }
                 if (!write(packet, audio, audioStream, error)) return false;
                 continue;
             }
@@ -206,7 +220,7 @@ struct VideoEncoder::State {
         if (!encode(video, nullptr, error)) fail(error);
     }
 
-    // The muxer: video packets into the file and the sound through AAC.
+    // The muxer: video packets into the file and the sound through its encoder.
     void muxOut() {
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
@@ -251,20 +265,26 @@ struct VideoEncoder::State {
         return ok;
     }
 
-    // The next n pending sound frames as one AAC frame.
+    // The next n pending sound frames as one encoder frame: planar floats for
+    // AAC, interleaved 16-bit for FLAC.
     bool encodeSound(int n, std::string& error) {
         int rc = av_frame_make_writable(sound);
         if (rc < 0) {
             error = "cannot encode the sound: " + reason(rc);
             return false;
         }
-        auto* left = reinterpret_cast<float*>(sound->data[0]);
-        auto* right = reinterpret_cast<float*>(sound->data[1]);
         const float* in = pending.data() + pendingAt;
         const int have = int((pending.size() - pendingAt) / 2);
-        for (int i = 0; i < n; ++i) {
-            left[i] = i < have ? in[2 * i] : 0.0f;
-            right[i] = i < have ? in[2 * i + 1] : 0.0f;
+        if (sound->format == AV_SAMPLE_FMT_S16) {
+            auto* out = reinterpret_cast<int16_t*>(sound->data[0]);
+            for (int i = 0; i < 2 * n; ++i) out[i] = i < 2 * have ? toInt16(in[i]) : 0;
+        } else {
+            auto* left = reinterpret_cast<float*>(sound->data[0]);
+            auto* right = reinterpret_cast<float*>(sound->data[1]);
+            for (int i = 0; i < n; ++i) {
+                left[i] = i < have ? in[2 * i] : 0.0f;
+                right[i] = i < have ? in[2 * i + 1] : 0.0f;
+            }
         }
         pendingAt += 2 * size_t(std::min(n, have));
         sound->nb_samples = n;
@@ -340,23 +360,28 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
         return false;
     }
 
-    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (!aac) {
-        error = "this ffmpeg has no AAC encoder";
+    // The archive's sound is exact too, as 16-bit FLAC: the whole show's in
+    // 0.6 CPU-s against AAC's 5.7, at 1 % of the archive's size.
+    const AVCodecID soundCodec = job.lossless ? AV_CODEC_ID_FLAC : AV_CODEC_ID_AAC;
+    const char* const soundName = job.lossless ? "FLAC" : "AAC";
+    const AVCodec* soundEncoder = avcodec_find_encoder(soundCodec);
+    if (!soundEncoder) {
+        error = std::string("this ffmpeg has no ") + soundName + " encoder";
         return false;
     }
-    s.audio = avcodec_alloc_context3(aac);
-    s.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    s.audio = avcodec_alloc_context3(soundEncoder);
+    s.audio->sample_fmt = job.lossless ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
     s.audio->sample_rate = kSampleRate;
     av_channel_layout_default(&s.audio->ch_layout, 2);
-    s.audio->bit_rate = 192000;
+    if (!job.lossless) s.audio->bit_rate = 192000;
     s.audio->time_base = AVRational{1, kSampleRate};
     if (globalHeader) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    rc = avcodec_open2(s.audio, aac, nullptr);
+    rc = avcodec_open2(s.audio, soundEncoder, nullptr);
     if (rc < 0) {
-        error = "cannot start the AAC encoder: " + reason(rc);
+        error = std::string("cannot start the ") + soundName + " encoder: " + reason(rc);
         return false;
     }
+    s.dropEmptyPackets = job.format == "nut";
 
     s.videoStream = avformat_new_stream(s.mux, nullptr);
     s.audioStream = avformat_new_stream(s.mux, nullptr);
@@ -397,7 +422,7 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
         error = "out of memory";
         return false;
     }
-    s.sound->format = AV_SAMPLE_FMT_FLTP;
+    s.sound->format = s.audio->sample_fmt;
     s.sound->nb_samples = s.audio->frame_size;
     av_channel_layout_copy(&s.sound->ch_layout, &s.audio->ch_layout);
     s.sound->sample_rate = kSampleRate;
@@ -454,7 +479,7 @@ bool VideoEncoder::finish(std::string& error) {
         return false;
     }
     if (!s.takeSound(s.nextSound.data(), s.nextSound.size() / 2, error)) return false;
-    // The last, short AAC frame; an encoder that takes only whole ones gets silence after it.
+    // The last, short sound frame; an encoder that takes only whole ones gets silence after it.
     const int left = int((s.pending.size() - s.pendingAt) / 2);
     if (left > 0 && !s.encodeSound((s.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) ? left : s.audio->frame_size, error))
         return false;

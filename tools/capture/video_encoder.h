@@ -1,7 +1,8 @@
 #pragma once
 // The video file, encoded and muxed in this process with Debian's ffmpeg
 // libraries: H.264 (libx264) from the scaled frames, or losslessly in RGB
-// (libx264rgb) from the picture itself; AAC from the sound track.
+// (libx264rgb) from the picture itself; the sound track in AAC, or in FLAC
+// beside the lossless picture.
 // No frame crosses a pipe: at 1280x960 that was 110 MB a second of copying,
 // about a sixth of the whole capture's time.
 #include <cstddef>
