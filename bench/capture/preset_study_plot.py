@@ -102,7 +102,7 @@ def main():
         f.write("Bitrate, PSNR and SSIM are means over the spans; CPU and wall time are x264's alone (ffmpeg's\n"
                 "-benchmark), summed over the spans, and speed is the spans' show time over that wall time.\n"
                 "Off the front: another setting is smaller and better on SSIM at the same or less CPU time\n"
-                "(within %d %%, the scatter of one preset's CPU time on this busy machine).\n\n" % round((SAME_SPEED - 1) * 100))
+                "(within %d %%, the scatter of one preset's CPU time seen on a busy machine).\n\n" % round((SAME_SPEED - 1) * 100))
         f.write("| preset | crf | Mbit/s | MB per 10 s | CPU s | wall s | speed x | PSNR dB | SSIM | |\n")
         f.write("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n")
         order = sorted(s, key=lambda k: (PRESETS.index(k[0]), k[1]))
