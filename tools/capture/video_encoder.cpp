@@ -405,6 +405,10 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
     // A target that cannot seek gets a movie written front to back.
     if (job.format == "mp4" || job.format == "mov")
         av_dict_set(&muxOptions, "movflags", job.output.empty() ? "frag_keyframe+empty_moov+default_base_moof" : "+faststart", 0);
+    // An archive is checked by --verify, frame by frame, and FLAC checks its
+    // own frames; Matroska's checksums over the same bytes cost 2 CPU-s of
+    // the whole show, and no player reads them.
+    if (job.lossless && job.format == "matroska") av_dict_set(&muxOptions, "write_crc32", "0", 0);
     rc = avformat_write_header(s.mux, &muxOptions);
     av_dict_free(&muxOptions);
     if (rc < 0) {
