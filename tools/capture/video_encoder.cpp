@@ -351,8 +351,11 @@ bool VideoEncoder::start(const VideoJob& job, std::string& error) {
     // with 3 threads on 2 cores, 1.3 with 4).
     s.video->thread_count = int(2 * std::max(1u, std::thread::hardware_concurrency()));
     // A key frame every ten seconds, as x264's default of 250 frames gives at
-    // 25 fps; at 60 fps it would make one every four seconds.
-    s.video->gop_size = 10 * job.fps;
+    // 25 fps; at 60 fps it would make one every four seconds. The archive has
+    // only key frames: on the show's grain, exact prediction from the frame
+    // before saves 0.2 % of the size and costs 7 % of x264's time, and a key
+    // frame is found at once and spoils no other when damaged.
+    s.video->gop_size = job.lossless ? 1 : 10 * job.fps;
     rc = avcodec_open2(s.video, x264, &x264Options);
     av_dict_free(&x264Options);
     if (rc < 0) {
