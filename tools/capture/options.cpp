@@ -11,7 +11,7 @@ namespace {
 
 // Whole-show figures measured with the README's commands, for --help.
 const std::string kDefaultFigures = "the default: the whole show 1.08 GB, 26 Mbit/s, SSIM 0.88";
-const std::string kLosslessFigures = "the whole show 3.25 GB";
+const std::string kLosslessFigures = "the whole show 3.26 GB";
 
 }  // namespace
 

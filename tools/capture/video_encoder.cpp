@@ -1,8 +1,8 @@
 #include "video_encoder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,7 +25,7 @@ constexpr int kSampleRate = 44100;
 
 // As ffmpeg's own conversion rounds, clipped; silence for a value that is no number.
 int16_t toInt16(float x) {
-    if (!(x == x)) return 0;
+    if (std::isnan(x)) return 0;
     return int16_t(std::lrint(std::clamp(x * 32768.0f, -32768.0f, 32767.0f)));
 }
 
@@ -125,37 +125,43 @@ struct VideoEncoder::State {
                 error = "cannot encode: " + reason(rc);
                 return false;
             }
-            if (codec == audio) {
-                // FLAC's last packet is empty, only its stream's final parameters;
-                // NUT would store it as a packet that no decoder takes.
-                if (packet->size == 0 && dropEmptyPackets) {
-                    av_packet_unref(packet);
-                    continue;
-                }
-                if (!write(packet, audio, audioStream, error)) return false;
+            if (codec == video) {
+                if (!queueVideo(packet, error)) return false;
                 continue;
             }
-            // A picture lasts one frame (libx264 leaves it unsaid), so the video's
-            // length counts its last frame too.
-            if (packet->duration == 0) packet->duration = 1;
-            AVPacket* queued = av_packet_alloc();
-            if (!queued) {
-                error = "out of memory";
-                return false;
+            // FLAC's last packet is empty, only its stream's final parameters;
+            // NUT would store it as a packet that no decoder takes.
+            if (packet->size == 0 && dropEmptyPackets) {
+                av_packet_unref(packet);
+                continue;
             }
-            av_packet_move_ref(queued, packet);
-            std::unique_lock<std::mutex> hold(lock);
-            room.wait(hold, [&] { return abandoned || failed || outputs.size() < kPacketsAhead; });
-            if (abandoned || failed) {
-                av_packet_free(&queued);
-                error = failure;
-                return false;
-            }
-            const bool wasEmpty = outputs.empty();
-            outputs.push_back({queued, {}});
-            hold.unlock();
-            if (wasEmpty) outputsReady.notify_one();
+            if (!write(packet, audio, audioStream, error)) return false;
         }
+    }
+
+    // A video packet, moved to the muxer's queue once it has room.
+    bool queueVideo(AVPacket* packet, std::string& error) {
+        // A picture lasts one frame (libx264 leaves it unsaid), so the video's
+        // length counts its last frame too.
+        if (packet->duration == 0) packet->duration = 1;
+        AVPacket* queued = av_packet_alloc();
+        if (!queued) {
+            error = "out of memory";
+            return false;
+        }
+        av_packet_move_ref(queued, packet);
+        std::unique_lock<std::mutex> hold(lock);
+        room.wait(hold, [&] { return abandoned || failed || outputs.size() < kPacketsAhead; });
+        if (abandoned || failed) {
+            av_packet_free(&queued);
+            error = failure;
+            return false;
+        }
+        const bool wasEmpty = outputs.empty();
+        outputs.push_back({queued, {}});
+        hold.unlock();
+        if (wasEmpty) outputsReady.notify_one();
+        return true;
     }
 
     bool encode(AVCodecContext* codec, const AVFrame* frame, std::string& error) {
