@@ -1,0 +1,292 @@
+"""Flashes, judged by the general-flash and red-flash rules of ITU-R BT.1702
+and WCAG 2.3.1, on the whole picture (caption band included: a viewer sees
+it too).
+
+A transition is a change of relative luminance (sRGB, linearised, Rec. 709
+weights) of at least 0.1 where the darker state is below 0.8; a flash is a
+pair of opposing transitions. More than 3 flashes (6 transitions) in any one
+second fails; 4 or more transitions a second held for 4 s of any 5 s fails as
+"extended". A red transition is a change of more than 20 in 320 x (R - G - B)
+(linear values, negatives set to 0) where the redder state is saturated red,
+R / (R + G + B) >= 0.8: the WCAG 2.0 working definition. Its newer wording,
+a change of 0.2 in CIE 1976 (u', v') chromaticity, has no chromaticity for
+black, so a red/black flash, the commonest kind, would fall outside it; this
+scalar measures that flash and ranks the others alike.
+
+How transitions are counted, so that the count does not depend on the frame
+rate:
+  - Per pixel: each pixel keeps its extremes since its last transition and
+    transitions when it moves the threshold away from the extreme opposite to
+    its last transition (a rise after a fall, a fall after a rise; a slow fade
+    is one transition however long it lasts). This follows the luminance
+    curve's peaks and valleys, whatever the frames sample of it.
+  - Per area: an area (the whole picture, or one window of the 10-degree
+    field) makes a transition when the pixels that made a transition in one
+    direction within COINCIDE_S seconds, and after the area's own last
+    transition, cover a quarter of it. The area's transitions alternate too:
+    the next one counted is the opposite direction (the first one either, the
+    larger if both). A cut between two pictures in which some pixels rise and
+    others fall is one transition of the area, not two.
+  - Windows: the counts are over the frames of every trailing one-second
+    window (fps frames), and the extended rule over every trailing 5 s.
+Two area rules, both judged on every frame:
+  screen  at least 25 % of the picture (broadcast guidance);
+  field   at least 25 % of some window of a 10-degree field, WCAG's 341 x 256
+          of a 1024 x 768 screen scaled to the picture (107 x 67 of 320 x
+          200), at every position, each position counted on its own.
+Nothing is downsampled: every pixel and every window position is judged.
+"""
+import numpy as np
+
+STEP = 0.1                 # relative luminance change of a transition
+DARK_BELOW = 0.8           # the darker state must be below this
+RED_SHARE = 0.8            # saturated red: R / (R + G + B) at least this
+RED_SCALE = 320.0
+RED_STEP = 20.0            # more than this change in 320 x (R - G - B)
+AREA = 0.25
+FIELD_OF = (256, 341, 768, 1024)   # 10-degree field on the reference screen
+MAX_TRANSITIONS = 6        # more than 3 flashes in a second fails
+EXTENDED_MIN = 4           # 4 or more transitions a second ...
+EXTENDED_HELD_S = 4        # ... for 4 s ...
+EXTENDED_SPAN_S = 5        # ... of any 5 s
+# A transition of an area is the pixels' transitions that arrive together. A
+# cut lands in one frame; a fast fade or a flash through in-between frames
+# spreads a pixel's crossing over a few frames, more of them the higher the
+# frame rate. 0.1 s holds a fade of a sixth of a 5 Hz flash's cycle at any
+# rate, yet is short of the half-period of any flash that fails (7 or more
+# transitions a second are at least 1/7 s apart on average).
+COINCIDE_S = 0.1
+RULES = ('screen', 'field')
+KINDS = ('general', 'red')
+
+
+def _linear_table():
+    c = np.arange(256) / 255.0
+    return np.where(c <= 0.04045, c / 12.92, ((c + 0.055) / 1.055) ** 2.4)
+
+
+LINEAR = _linear_table()
+LUMINANCE = [(w * LINEAR).astype(np.float32) for w in (0.2126, 0.7152, 0.0722)]
+LINEAR32 = LINEAR.astype(np.float32)
+
+
+def channels(frames):
+    """The (r, g, b) byte planes of 0x00RRGGBB little-endian words."""
+    b = frames.view(np.uint8).reshape(frames.shape + (4,))
+    return b[..., 2], b[..., 1], b[..., 0]
+
+
+def luminance(frames):
+    r, g, b = channels(frames)
+    return LUMINANCE[0][r] + LUMINANCE[1][g] + LUMINANCE[2][b]
+
+
+def redness(frames):
+    """320 x (R - G - B) clamped at 0, and whether the pixel is saturated red."""
+    r, g, b = (LINEAR32[c] for c in channels(frames))
+    total = r + g + b
+    value = np.maximum(r - g - b, 0) * np.float32(RED_SCALE)
+    return value, (total > 0) & (r >= np.float32(RED_SHARE) * total)
+
+
+class PixelTransitions:
+    """Per pixel alternating transitions of a scalar, from its extremes since
+    its last transition."""
+
+    def __init__(self, shape, step, strict, dark_below=None):
+        self.step, self.strict, self.dark_below = step, strict, dark_below
+        self.state = np.zeros(shape, np.int8)      # +1 after a rise, -1 after a fall, 0 before any
+        self.lo = self.hi = None
+        self.hi_flag = np.zeros(shape, bool)       # the flag (saturated red) at the high extreme
+
+    def _moved(self, d):
+        return d > self.step if self.strict else d >= self.step
+
+    def feed(self, v, flag=None):
+        """The pixels that rise and that fall at this frame."""
+        if self.lo is None:
+            self.lo, self.hi = v.copy(), v.copy()
+            if flag is not None:
+                self.hi_flag = flag.copy()
+            return np.zeros(v.shape, bool), np.zeros(v.shape, bool)
+        np.minimum(self.lo, v, out=self.lo)
+        if flag is not None:
+            higher = v > self.hi
+            self.hi_flag[higher] = flag[higher]
+        np.maximum(self.hi, v, out=self.hi)
+        rise = (self.state != 1) & self._moved(v - self.lo)
+        fall = (self.state != -1) & self._moved(self.hi - v)
+        if self.dark_below is not None:
+            rise &= self.lo < self.dark_below      # the darker state is where it rose from
+            fall &= v < self.dark_below            # ... or where it fell to
+        if flag is not None:
+            rise &= flag                           # the redder state is the new one
+            fall &= self.hi_flag                   # ... or the peak it fell from
+        both = rise & fall                         # only before a first transition
+        if both.any():
+            up = (v - self.lo) >= (self.hi - v)
+            rise &= ~both | up
+            fall &= ~both | ~up
+        moved = rise | fall
+        if moved.any():
+            self.state[rise] = 1
+            self.state[fall] = -1
+            self.lo[moved] = v[moved]
+            self.hi[moved] = v[moved]
+            if flag is not None:
+                self.hi_flag[moved] = flag[moved]
+        return rise, fall
+
+
+class AreaTransitions:
+    """Alternating transitions of every window position of one size, their
+    counts in the trailing second and the extended rule."""
+
+    def __init__(self, shape, window, fps):
+        self.h, self.w = shape
+        self.wh, self.ww = window
+        positions = (self.h - self.wh + 1, self.w - self.ww + 1)
+        self.need = AREA * self.wh * self.ww
+        self.fps = fps
+        self.coincide = max(1, int(round(COINCIDE_S * fps)))
+        self.whole = window == shape
+        self.state = np.zeros(positions, np.int8)
+        self.last = np.full(positions, -10 ** 9, np.int64)    # frame of the last transition
+        self.recent = []       # (frame, rise count, fall count, rise sums, fall sums) of the last frames
+        self.count = np.zeros(positions, np.int32)             # transitions in the trailing second
+        self.moves = {}        # frame -> positions that made a transition then
+        self.held = np.zeros(positions, np.int32)             # frames of the trailing 5 s with >= 4
+        self.heldring = {}
+        self.frame = -1
+
+    def _sums(self, mask):
+        if self.whole:
+            return np.array([[mask.sum()]], np.int32)
+        s = np.zeros((self.h + 1, self.w + 1), np.int32)
+        np.cumsum(np.cumsum(mask, axis=0, dtype=np.int32), axis=1, out=s[1:, 1:])
+        return (s[self.wh:, self.ww:] - s[:-self.wh, self.ww:]
+                - s[self.wh:, :-self.ww] + s[:-self.wh, :-self.ww])
+
+    def feed(self, rise, fall):
+        """Judges one frame; returns (worst count in a trailing second,
+        whether some position fails as extended)."""
+        t = self.frame = self.frame + 1
+        self.recent.append([t, int(rise.sum()), int(fall.sum()), rise, fall])
+        self.recent = self.recent[-self.coincide:]
+        moved = None
+        # No position can reach a quarter unless the picture's pixels do.
+        if sum(r[1] for r in self.recent) >= self.need or sum(r[2] for r in self.recent) >= self.need:
+            up = np.zeros(self.state.shape, np.int32)
+            down = np.zeros(self.state.shape, np.int32)
+            for r in self.recent:
+                if not isinstance(r[3], tuple):
+                    r[3] = (self._sums(r[3]), self._sums(r[4]))
+                    r[4] = None
+                after = self.last < r[0]
+                up += np.where(after, r[3][0], 0)
+                down += np.where(after, r[3][1], 0)
+            rises = (self.state != 1) & (up >= self.need)
+            falls = (self.state != -1) & (down >= self.need)
+            both = rises & falls
+            rises &= ~both | (up >= down)
+            falls &= ~both | (up < down)
+            moved = rises | falls
+            if moved.any():
+                self.state[rises] = 1
+                self.state[falls] = -1
+                self.last[moved] = t
+                self.count += moved
+                self.moves[t] = moved
+            else:
+                moved = None
+        gone = self.moves.pop(t - self.fps, None)
+        if gone is not None:
+            self.count -= gone
+        warn = self.count >= EXTENDED_MIN
+        if warn.any():
+            self.heldring[t] = warn
+            self.held += warn
+        gone = self.heldring.pop(t - EXTENDED_SPAN_S * self.fps, None)
+        if gone is not None:
+            self.held -= gone
+        return int(self.count.max()), bool((self.held >= EXTENDED_HELD_S * self.fps).any())
+
+
+class Analyser:
+    """Feed it blocks of frames; per frame, per area rule and kind, it keeps
+    the worst count of transitions in a trailing second and the extended flag."""
+
+    def __init__(self, fps, shape=(200, 320)):
+        self.fps = fps
+        fh = int(round(shape[0] * FIELD_OF[0] / FIELD_OF[2]))
+        fw = int(round(shape[1] * FIELD_OF[1] / FIELD_OF[3]))
+        self.field = (fh, fw)
+        self.pixels = {'general': PixelTransitions(shape, STEP, strict=False, dark_below=DARK_BELOW),
+                       'red': PixelTransitions(shape, RED_STEP, strict=True)}
+        self.areas = {(rule, kind): AreaTransitions(shape, shape if rule == 'screen' else self.field, fps)
+                      for rule in RULES for kind in KINDS}
+        self.counts = {k: [] for k in self.areas}
+        self.extended = {k: [] for k in self.areas}
+
+    def feed(self, frames):
+        lum = luminance(frames)
+        red, saturated = redness(frames)
+        for i in range(frames.shape[0]):
+            moves = {'general': self.pixels['general'].feed(lum[i]),
+                     'red': self.pixels['red'].feed(red[i], saturated[i])}
+            for (rule, kind), area in self.areas.items():
+                c, e = area.feed(*moves[kind])
+                self.counts[rule, kind].append(c)
+                self.extended[rule, kind].append(e)
+
+    def result(self):
+        return Result(self.fps, {k: np.array(v, np.int32) for k, v in self.counts.items()},
+                      {k: np.array(v, bool) for k, v in self.extended.items()})
+
+
+class Result:
+    def __init__(self, fps, counts, extended):
+        self.fps, self.counts, self.extended = fps, counts, extended
+
+    def failing(self, rule, kind='general'):
+        return self.counts[rule, kind] > MAX_TRANSITIONS
+
+    def extended_only(self, rule, kind='general'):
+        return self.extended[rule, kind] & ~self.failing(rule, kind)
+
+    def per_second(self, rule, kind='general'):
+        """The worst count of the trailing windows ending in each second."""
+        c = self.counts[rule, kind]
+        n = (len(c) + self.fps - 1) // self.fps
+        padded = np.zeros(n * self.fps, np.int32)
+        padded[:len(c)] = c
+        return padded.reshape(n, self.fps).max(axis=1)
+
+    def stretches(self, mask):
+        """(start s, end s) of the runs of frames in mask."""
+        edges = np.flatnonzero(np.diff(np.concatenate([[0], mask.astype(np.int8), [0]])))
+        return [(a / self.fps, b / self.fps) for a, b in zip(edges[::2], edges[1::2])]
+
+    def verdict(self, rule, kind='general'):
+        if self.failing(rule, kind).any():
+            return 'fail'
+        if self.extended[rule, kind].any():
+            return 'extended'
+        return 'pass'
+
+    def summary(self, rule):
+        g = self.per_second(rule)
+        worst = int(self.counts[rule, 'general'].max()) if len(g) else 0
+        return {
+            'failing_seconds': int((g > MAX_TRANSITIONS).sum()),
+            'failing_frames': int(self.failing(rule).sum()),
+            'worst': worst,
+            'worst_at': float(np.argmax(self.counts[rule, 'general']) / self.fps) if len(g) else 0.0,
+            'fail_stretches': self.stretches(self.failing(rule)),
+            'extended_frames': int(self.extended_only(rule).sum()),
+            'extended_stretches': self.stretches(self.extended_only(rule)),
+            'red_failing_seconds': int((self.per_second(rule, 'red') > MAX_TRANSITIONS).sum()),
+            'red_worst': int(self.counts[rule, 'red'].max()) if len(g) else 0,
+            'red_extended_frames': int(self.extended_only(rule, 'red').sum()),
+            'general': self.verdict(rule), 'red': self.verdict(rule, 'red'),
+        }
