@@ -20,6 +20,7 @@
 #include "ptc/picture_fit.h"
 #include "ptc/ptc.h"
 #include "ptc/shown_format.h"
+#include "ptc/video_driver.h"
 #include "scale/picture_scaler.h"
 
 namespace ptc {
@@ -174,6 +175,7 @@ void Console::open(const char* title, int width, int height, const Format& forma
     // window close; the signals' default action ends the show at once.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     endShowOnDisplayLoss();
+    preferVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot reach the display (" + displayNames() + ")");
     s.open = true;  // from here on release() undoes what was made
     if (headlessFallback()) throw DynamicError("cannot reach the display (" + displayNames() + ")");

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The show as a person meets it on a Wayland desktop: headless sway with
+# XWayland beside it (DISPLAY set too), keys from our virtual keyboard.
+#   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD cancel SCALE  the dialog, native; Escape: 1
+#   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD show SCALE    Enter: native full screen over
+#       the whole output, lit, moving and drawn at the output's own pixels;
+#       Escape: 0
+# SCALE is the output's scale (1, 1.5, 2). Sound goes to SDL's dummy driver.
+# KX52_SHOTS=PREFIX keeps the screenshots as PREFIX-a.png and PREFIX-b.png.
+set -euo pipefail
+show=$1
+music_dir=$2
+keyboard=$3
+scenario=$4
+scale=${5:-1}
+source "$(dirname "$0")/sway_session.sh"
+session_err="$session_dir/show.err"
+
+now_ms() { date +%s%3N; }
+
+# Waits up to $2 seconds for process $1 to end; its exit code in $status.
+wait_end() {
+    local pid=$1 deadline=$(($(now_ms) + $2 * 1000))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+    status=0
+    wait "$pid" || status=$?
+}
+
+start_sway "$scale"
+start_keyboard "$keyboard"
+read -r out_w out_h < <(sway_tree output | sed 's/.*w=\([0-9]*\) h=\([0-9]*\).*/\1 \2/')
+echo "sway: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY, output ${out_w}x${out_h} logical at scale $scale"
+
+(cd "$music_dir" && exec env SDL_AUDIODRIVER=dummy setsid "$show" >"$session_dir/show.out" 2>"$session_err") &
+show_pid=$!
+session_pids+=("$show_pid")
+
+dialog_focused() { sway_window vt_s && [ "$focused" = 1 ]; }
+wait_until 150 dialog_focused || fail "no focused set-up dialog (title vt_s) within 15 s"
+[ "$shell" = xdg_shell ] || fail "the dialog runs through $shell, not natively"
+echo "dialog: $shell, app_id $app_id, ${w}x${h}"
+
+if [ "$scenario" = cancel ]; then
+    keys Escape
+    wait_end "$show_pid" 5 || fail "the show still runs 5 s after Escape at the dialog"
+    [ "$status" -eq 1 ] || fail "exit code $status after cancelling, expected 1"
+    echo "Escape at the dialog: exit code 1"
+    exit 0
+fi
+
+keys Return
+covering() { sway_window kx52 && [ "$fullscreen" = 1 ] && [ "$w" = "$out_w" ] && [ "$h" = "$out_h" ]; }
+wait_until 150 covering || fail "no full-screen window titled kx52 covering the output within 15 s ($(sway_tree kx52))"
+[ "$shell" = xdg_shell ] || fail "the show runs through $shell, not natively on Wayland"
+[ "$app_id" = kx52 ] || fail "the show's app_id is $app_id, not kx52 (the desktop finds its menu entry and icon by it)"
+echo "show: $shell, app_id $app_id, full screen ${w}x${h}+$x+$y"
+
+sleep 4
+grim "$session_dir/a.png"
+sleep 1.5
+grim "$session_dir/b.png"
+if [ -n "${KX52_SHOTS:-}" ]; then cp "$session_dir/a.png" "$KX52_SHOTS-a.png"; cp "$session_dir/b.png" "$KX52_SHOTS-b.png"; fi
+
+# The output in pixels, and the 4:3 box the picture should fill there.
+read -r px_w px_h < <(/usr/bin/python3 -c "from PIL import Image; print(*Image.open('$session_dir/a.png').size)")
+read -r bx by bw bh < <(awk -v w="$px_w" -v h="$px_h" 'BEGIN {
+    if (w * 3 > h * 4) { pw = int((h * 4 + 1) / 3); ph = h } else { pw = w; ph = int((w * 3 + 2) / 4) }
+    print int((w - pw) / 2), int((h - ph) / 2), pw, ph }')
+eval "$(/usr/bin/python3 "$wayland_dir/shot_stats.py" "$session_dir/a.png" "$session_dir/b.png" "$bx" "$by" "$bw" "$bh")"
+echo "screenshot ${px_w}x${px_h}, picture ${bw}x${bh}+$bx+$by: brightest $brightest, $colours colours," \
+    "$changed pixels changed in 1.5 s, bars $bars; share of edges inside pixel pairs $split_x across, $split_y down"
+expected_w=$(awk -v w="$out_w" -v s="$scale" 'BEGIN { printf "%d", w * s + 0.5 }')
+[ "$px_w" = "$expected_w" ] || fail "the screenshot is $px_w pixels wide, expected $expected_w"
+awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }' || fail "the picture is blank"
+[ "$colours" -ge 8 ] || fail "the picture is uniform ($colours colours)"
+[ "$changed" -gt 100 ] || fail "the picture does not move ($changed pixels changed)"
+[ "$bars" = 0.000 ] || fail "the bars beside the picture are not black (brightest $bars)"
+# Drawn at half size and doubled by the compositor, pixels 2k and 2k+1 would
+# never differ (through XWayland at scale 2 the share was 0).
+awk -v a="$split_x" -v b="$split_y" 'BEGIN { exit !(a > 0.25 && b > 0.25) }' ||
+    fail "the picture is not drawn at the output's own pixels (share of edges inside pixel pairs: $split_x, $split_y)"
+
+asked=$(now_ms)
+keys Escape
+wait_end "$show_pid" 2 || fail "the show still runs 2 s after Escape"
+[ "$status" -eq 0 ] || fail "exit code $status after Escape, expected 0"
+echo "Escape: ended after $(($(now_ms) - asked)) ms with exit code 0"

@@ -1,0 +1,97 @@
+# Sourced by the Wayland tests and the loop bench: a headless sway of our own
+# (software rendering, one 1920 x 1080 output), with XWayland as on a
+# desktop, a virtual keyboard on its seat, and on exit the end of exactly the
+# processes started here (desktop_session.sh).
+# Sourcing it runs the script again in a mount namespace of its own, where
+# /tmp/.X11-unix is private, with the same arguments.
+#   start_sway SCALE        sway, with WAYLAND_DISPLAY, DISPLAY, SWAYSOCK set
+#   start_keyboard HELPER   the keyboard; then `keys Return`, `keys Down Escape`
+#   sway_window TITLE       sets shell, app_id, x, y, w, h, fullscreen, focused
+# A missing precondition ends the script with "SKIP: why" and code 77.
+wayland_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# XWayland takes the first display number whose socket is free; in a private
+# /tmp/.X11-unix that is decided among our own servers only, so it never
+# takes, or is taken for, another test's Xvfb. Its lock file in /tmp stays
+# shared, so other servers still step around the number it took.
+for tool in sway swaymsg grim Xwayland xhost setpriv unshare; do
+    command -v "$tool" >/dev/null || skip "no $tool (deps/wayland.txt installs it)"
+done
+if [ -z "${KX52_PRIVATE_X11:-}" ]; then
+    unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m needs root or CAP_SYS_ADMIN)"
+    KX52_PRIVATE_X11=1 exec unshare -m bash "$0" "$@"
+fi
+[ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
+mount -t tmpfs -o mode=1777,size=1m kx52-x11 /tmp/.X11-unix || skip "cannot mount a private /tmp/.X11-unix"
+source "$wayland_dir/../desktop_session.sh"
+
+sway_tree() { swaymsg -t get_tree | /usr/bin/python3 "$wayland_dir/sway_tree.py" "$1"; }
+
+sway_window() {
+    local line
+    line=$(sway_tree "$1")
+    [ -n "$line" ] || return 1
+    eval "$line"
+}
+
+# $1: the output's scale (1, 1.5, 2); $2: its size in pixels, 1920x1080 unless given.
+start_sway() {
+    local scale=${1:-1} size=${2:-1920x1080} run=$session_dir/run i
+    # sway refuses to run as root: it runs as nobody, in a runtime folder of
+    # its own; the tests, as root, still reach its sockets.
+    chmod 711 "$session_dir"
+    mkdir -m 700 "$run"
+    chown 65534:65534 "$run"
+    cat >"$session_dir/sway.conf" <<CONF
+xwayland enable
+output HEADLESS-1 resolution $size position 0 0 scale $scale
+default_border none
+default_floating_border none
+focus_follows_mouse no
+for_window [shell="xdg_shell"] floating enable
+for_window [shell="xwayland"] floating enable
+CONF
+    chmod 644 "$session_dir/sway.conf"
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$run" XDG_RUNTIME_DIR="$run" \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        setsid setpriv --reuid=65534 --regid=65534 --clear-groups sway -c "$session_dir/sway.conf" \
+        >"$session_dir/sway.log" 2>&1 &
+    session_pids+=($!)
+    export XDG_RUNTIME_DIR=$run
+    wait_until 100 sh -c "ls '$run' | grep -q '^sway-ipc\\..*\\.sock\$'" || fail "sway did not start: $(tail -n 5 "$session_dir/sway.log")"
+    export SWAYSOCK="$run/$(ls "$run" | grep '^sway-ipc\..*\.sock$' | head -n1)"
+    export WAYLAND_DISPLAY=$(ls "$run" | grep -E '^wayland-[0-9]+$' | head -n1)
+    wait_until 50 sh -c 'ls /tmp/.X11-unix | grep -q "^X[0-9]"' || fail "sway started no XWayland"
+    export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X\([0-9]*\)$/\1/p' | head -n1)"
+    # XWayland lets in its own user only; on a desktop that is every program.
+    # Starts it, as a first X client would.
+    env -i DISPLAY="$DISPLAY" setpriv --reuid=65534 --regid=65534 --clear-groups \
+        xhost "+si:localuser:$(id -un)" >/dev/null 2>&1 || fail "XWayland did not start: $(tail -n 5 "$session_dir/sway.log")"
+    unset SDL_VIDEODRIVER
+    wait_until 50 sh -c 'swaymsg -t get_outputs >/dev/null 2>&1' || fail "sway does not answer"
+}
+
+# $1: the keyboard helper (empty when it was not built).
+start_keyboard() {
+    [ -n "${1:-}" ] && [ -x "$1" ] ||
+        skip "no virtual keyboard helper (it needs libwayland-dev and libxkbcommon-dev at build time)"
+    mkfifo "$session_dir/keys"
+    "$1" "$session_dir/keys" >"$session_dir/keyboard.out" 2>"$session_dir/keyboard.err" &
+    session_pids+=($!)
+    wait_until 50 grep -q '^ready$' "$session_dir/keyboard.out" ||
+        fail "the virtual keyboard did not start: $(cat "$session_dir/keyboard.err")"
+}
+
+# Presses the keys named, in order; returns once the compositor has them.
+keys() {
+    local before
+    before=$(grep -c '^done$' "$session_dir/keyboard.out" || true)
+    echo "$*" >"$session_dir/keys"
+    wait_until 50 sh -c "[ \$(grep -c '^done\$' '$session_dir/keyboard.out') -gt $before ]" ||
+        fail "the keyboard did not press $*: $(cat "$session_dir/keyboard.err")"
+}
