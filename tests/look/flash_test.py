@@ -69,6 +69,19 @@ def fade(seconds):
     return lambda t: grey(255 * (1 - abs(2 * t / seconds - 1)) if t < seconds else 0)
 
 
+def stripes(period, speed):
+    """Black and white vertical stripes moving sideways at `speed` px/s."""
+    x = np.arange(W)
+    return lambda t: np.broadcast_to(
+        np.where(((x + int(round(speed * t))) % period) < period // 2, WHITE, BLACK), (H, W)).astype('<u4')
+
+
+def shimmer(t):
+    """A new random black and white picture every frame."""
+    rnd = np.random.RandomState(int(t * 1000))
+    return np.where(rnd.random_sample((H, W)) < 0.5, WHITE, BLACK).astype('<u4')
+
+
 # name, frame function of t, duration s,
 # expected verdicts (general screen, general field, red screen, red field)
 CASES = [
@@ -92,6 +105,9 @@ CASES = [
     ('black/white 2.5 Hz held 5 s', whole(held(5, square(2.5, WHITE, BLACK))), 6,
      ('extended', 'extended', 'pass', 'pass')),
     ('black/white 2.5 Hz held 3 s', whole(held(3, square(2.5, WHITE, BLACK))), 6, ('pass', 'pass', 'pass', 'pass')),
+    ('stripes 8 px wide moving 120 px/s (7.5 Hz at each pixel)', stripes(16, 120), 3,
+     ('pass', 'pass', 'pass', 'pass')),
+    ('random black and white pixels every frame', shimmer, 3, ('pass', 'pass', 'pass', 'pass')),
     ('black/white 1.5 Hz held 6 s', whole(held(6, square(1.5, WHITE, BLACK))), 7, ('pass', 'pass', 'pass', 'pass')),
 ]
 
@@ -122,9 +138,10 @@ class Verdicts(unittest.TestCase):
                 self.assertEqual(r.per_second('screen')[1:].tolist(), [per_second] * 2, (hz, fps))
                 self.assertEqual(r.summary('screen')['worst'], per_second, (hz, fps))
 
-    def test_a_cut_with_rises_and_falls_is_one_transition(self):
-        # Half the picture goes up while the other half goes down, 5 times a
-        # second: 10 transitions a second, not 20.
+    def test_a_balanced_swap_moves_no_screen_mean(self):
+        # Left half white and right half black, swapped 5 times a second: the
+        # screen's luminance stays put; a field window inside one half sees
+        # 10 transitions a second.
         left = np.zeros((H, W), bool)
         left[:, :W // 2] = True
 
@@ -132,7 +149,8 @@ class Verdicts(unittest.TestCase):
             a, b = (WHITE, BLACK) if (5 * t) % 1.0 < 0.5 else (BLACK, WHITE)
             return np.where(left, a, b).astype('<u4')
         r = analyse(frame, 3, 60)
-        self.assertEqual(r.per_second('screen')[1:].tolist(), [10, 10])
+        self.assertEqual(r.per_second('screen').tolist(), [0, 0, 0])
+        self.assertEqual(r.per_second('field')[1:].tolist(), [10, 10])
 
     def test_summary_finds_the_failing_stretch(self):
         # Still, then 5 Hz from 2 s to 4 s, then still: only windows that

@@ -14,19 +14,22 @@ black, so a red/black flash, the commonest kind, would fall outside it; this
 scalar measures that flash and ranks the others alike.
 
 How transitions are counted, so that the count does not depend on the frame
-rate:
-  - Per pixel: each pixel keeps its extremes since its last transition and
-    transitions when it moves the threshold away from the extreme opposite to
-    its last transition (a rise after a fall, a fall after a rise; a slow fade
-    is one transition however long it lasts). This follows the luminance
-    curve's peaks and valleys, whatever the frames sample of it.
-  - Per area: an area (the whole picture, or one window of the 10-degree
-    field) makes a transition when the pixels that made a transition in one
-    direction within COINCIDE_S seconds, and after the area's own last
-    transition, cover a quarter of it. The area's transitions alternate too:
-    the next one counted is the opposite direction (the first one either, the
-    larger if both). A cut between two pictures in which some pixels rise and
-    others fall is one transition of the area, not two.
+rate and a moving or shimmering picture is not taken for a flash:
+  - An area flashes when its luminance goes up and down: its mean relative
+    luminance (or mean redness) keeps its extremes since the area's last
+    transition and makes a transition when it moves the threshold away from
+    the extreme opposite to its last one (a rise after a fall, a fall after a
+    rise; a fade is one transition however long it lasts, and whatever the
+    frames sample of it).
+  - Such a move counts only if at least a quarter of the area's pixels made
+    the same transition themselves since the area's extreme: each pixel
+    keeps its own extremes the same way (for red, only to or from a saturated
+    red). So a bright patch of 15 % flashing hard moves the mean of the
+    screen but does not count, while texture that moves or shimmers, with as
+    many pixels brightening as darkening, leaves the mean where it is.
+  - A swap of two pictures in which as much of the area gets darker as gets
+    lighter does not move the area's mean and is no transition of that area;
+    a smaller window that sees one side of it does.
   - Windows: the counts are over the frames of every trailing one-second
     window (fps frames), and the extended rule over every trailing 5 s.
 Two area rules, both judged on every frame:
@@ -49,13 +52,6 @@ MAX_TRANSITIONS = 6        # more than 3 flashes in a second fails
 EXTENDED_MIN = 4           # 4 or more transitions a second ...
 EXTENDED_HELD_S = 4        # ... for 4 s ...
 EXTENDED_SPAN_S = 5        # ... of any 5 s
-# A transition of an area is the pixels' transitions that arrive together. A
-# cut lands in one frame; a fast fade or a flash through in-between frames
-# spreads a pixel's crossing over a few frames, more of them the higher the
-# frame rate. 0.1 s holds a fade of a sixth of a 5 Hz flash's cycle at any
-# rate, yet is short of the half-period of any flash that fails (7 or more
-# transitions a second are at least 1/7 s apart on average).
-COINCIDE_S = 0.1
 RULES = ('screen', 'field')
 KINDS = ('general', 'red')
 
@@ -84,9 +80,13 @@ def luminance(frames):
 def redness(frames):
     """320 x (R - G - B) clamped at 0, and whether the pixel is saturated red."""
     r, g, b = (LINEAR32[c] for c in channels(frames))
-    total = r + g + b
-    value = np.maximum(r - g - b, 0) * np.float32(RED_SCALE)
-    return value, (total > 0) & (r >= np.float32(RED_SHARE) * total)
+    rest = g + b
+    # R / (R + G + B) >= 0.8 is R >= 4 (G + B), with R > 0 (black is no colour).
+    saturated = (r >= np.float32(RED_SHARE / (1 - RED_SHARE)) * rest) & (r > 0)
+    value = r - rest
+    np.maximum(value, 0, out=value)
+    value *= np.float32(RED_SCALE)
+    return value, saturated
 
 
 class PixelTransitions:
@@ -98,12 +98,15 @@ class PixelTransitions:
         self.state = np.zeros(shape, np.int8)      # +1 after a rise, -1 after a fall, 0 before any
         self.lo = self.hi = None
         self.hi_flag = np.zeros(shape, bool)       # the flag (saturated red) at the high extreme
+        self.when = np.full(shape, -1, np.int64)   # frame of the last transition
+        self.frame = -1
 
     def _moved(self, d):
         return d > self.step if self.strict else d >= self.step
 
     def feed(self, v, flag=None):
         """The pixels that rise and that fall at this frame."""
+        self.frame += 1
         if self.lo is None:
             self.lo, self.hi = v.copy(), v.copy()
             if flag is not None:
@@ -111,8 +114,7 @@ class PixelTransitions:
             return np.zeros(v.shape, bool), np.zeros(v.shape, bool)
         np.minimum(self.lo, v, out=self.lo)
         if flag is not None:
-            higher = v > self.hi
-            self.hi_flag[higher] = flag[higher]
+            np.copyto(self.hi_flag, flag, where=v > self.hi)
         np.maximum(self.hi, v, out=self.hi)
         rise = (self.state != 1) & self._moved(v - self.lo)
         fall = (self.state != -1) & self._moved(self.hi - v)
@@ -129,76 +131,100 @@ class PixelTransitions:
             fall &= ~both | ~up
         moved = rise | fall
         if moved.any():
-            self.state[rise] = 1
-            self.state[fall] = -1
-            self.lo[moved] = v[moved]
-            self.hi[moved] = v[moved]
+            np.copyto(self.state, 1, where=rise)
+            np.copyto(self.state, -1, where=fall)
+            np.copyto(self.lo, v, where=moved)
+            np.copyto(self.hi, v, where=moved)
+            np.copyto(self.when, self.frame, where=moved)
             if flag is not None:
-                self.hi_flag[moved] = flag[moved]
+                np.copyto(self.hi_flag, flag, where=moved)
         return rise, fall
 
 
-class AreaTransitions:
-    """Alternating transitions of every window position of one size, their
-    counts in the trailing second and the extended rule."""
+def box_sums(plane, window):
+    """Sums of every window-sized box of a 2-D plane, one per position."""
+    h, w = plane.shape
+    wh, ww = window
+    if window == plane.shape:
+        return np.array([[plane.sum(dtype=np.float64)]])
+    # Single precision holds a whole picture's sum of values up to 320 to
+    # about 0.01, a 1e-6 part of a window's mean; counts are exact.
+    kind = np.int32 if plane.dtype == bool else np.float32
+    s = np.zeros((h + 1, w + 1), kind)
+    np.cumsum(np.cumsum(plane, axis=0, dtype=kind), axis=1, out=s[1:, 1:])
+    return s[wh:, ww:] - s[:-wh, ww:] - s[wh:, :-ww] + s[:-wh, :-ww]
 
-    def __init__(self, shape, window, fps):
-        self.h, self.w = shape
-        self.wh, self.ww = window
-        positions = (self.h - self.wh + 1, self.w - self.ww + 1)
-        self.need = AREA * self.wh * self.ww
+
+class AreaTransitions:
+    """Alternating transitions of the mean of every window position of one
+    size, each gated by the share of the window's pixels that made the same
+    transition; their counts in the trailing second and the extended rule."""
+
+    def __init__(self, shape, window, fps, step, strict, dark_below=None):
+        self.window = window
+        self.pixels = window[0] * window[1]
+        self.need = AREA * self.pixels
         self.fps = fps
-        self.coincide = max(1, int(round(COINCIDE_S * fps)))
-        self.whole = window == shape
+        self.step, self.strict, self.dark_below = step, strict, dark_below
+        positions = (shape[0] - window[0] + 1, shape[1] - window[1] + 1)
         self.state = np.zeros(positions, np.int8)
-        self.last = np.full(positions, -10 ** 9, np.int64)    # frame of the last transition
-        self.recent = []       # (frame, rise count, fall count, rise sums, fall sums) of the last frames
-        self.count = np.zeros(positions, np.int32)             # transitions in the trailing second
-        self.moves = {}        # frame -> positions that made a transition then
-        self.held = np.zeros(positions, np.int32)             # frames of the trailing 5 s with >= 4
+        self.lo = self.hi = None
+        self.lo_at = np.zeros(positions, np.int64)     # frame of each extreme
+        self.hi_at = np.zeros(positions, np.int64)
+        self.count = np.zeros(positions, np.int32)     # transitions in the trailing second
+        self.moves = {}                                # frame -> positions that made one then
+        self.held = np.zeros(positions, np.int32)      # frames of the trailing 5 s with >= 4
         self.heldring = {}
         self.frame = -1
 
-    def _sums(self, mask):
-        if self.whole:
-            return np.array([[mask.sum()]], np.int32)
-        s = np.zeros((self.h + 1, self.w + 1), np.int32)
-        np.cumsum(np.cumsum(mask, axis=0, dtype=np.int32), axis=1, out=s[1:, 1:])
-        return (s[self.wh:, self.ww:] - s[:-self.wh, self.ww:]
-                - s[self.wh:, :-self.ww] + s[:-self.wh, :-self.ww])
+    def _moved(self, d):
+        return d > self.step if self.strict else d >= self.step
 
-    def feed(self, rise, fall):
-        """Judges one frame; returns (worst count in a trailing second,
-        whether some position fails as extended)."""
+    def _covered(self, candidates, since, direction, pixels):
+        """Candidates whose window has a quarter of its pixels in `direction`
+        by a transition after the frame `since` of each."""
+        ok = np.zeros(candidates.shape, bool)
+        for ref in np.unique(since[candidates]):
+            mask = (pixels.state == direction) & (pixels.when > ref)
+            here = candidates & (since == ref)
+            ok[here] = box_sums(mask, self.window)[here] >= self.need
+        return ok
+
+    def feed(self, values, pixels):
+        """Judges one frame of the per-pixel values (luminance or redness),
+        given the pixels' own transitions; returns (worst count in a trailing
+        second, whether some position fails as extended)."""
         t = self.frame = self.frame + 1
-        self.recent.append([t, int(rise.sum()), int(fall.sum()), rise, fall])
-        self.recent = self.recent[-self.coincide:]
+        if values.any():
+            mean = box_sums(values, self.window) / self.pixels
+        else:
+            mean = np.zeros(self.state.shape)
+        if self.lo is None:
+            self.lo, self.hi = mean.copy(), mean.copy()
+        lower, higher = mean < self.lo, mean > self.hi
+        self.lo[lower], self.lo_at[lower] = mean[lower], t
+        self.hi[higher], self.hi_at[higher] = mean[higher], t
+        rises = (self.state != 1) & self._moved(mean - self.lo)
+        falls = (self.state != -1) & self._moved(self.hi - mean)
+        if self.dark_below is not None:
+            rises &= self.lo < self.dark_below
+            falls &= mean < self.dark_below
         moved = None
-        # No position can reach a quarter unless the picture's pixels do.
-        if sum(r[1] for r in self.recent) >= self.need or sum(r[2] for r in self.recent) >= self.need:
-            up = np.zeros(self.state.shape, np.int32)
-            down = np.zeros(self.state.shape, np.int32)
-            for r in self.recent:
-                if not isinstance(r[3], tuple):
-                    r[3] = (self._sums(r[3]), self._sums(r[4]))
-                    r[4] = None
-                after = self.last < r[0]
-                up += np.where(after, r[3][0], 0)
-                down += np.where(after, r[3][1], 0)
-            rises = (self.state != 1) & (up >= self.need)
-            falls = (self.state != -1) & (down >= self.need)
-            both = rises & falls
-            rises &= ~both | (up >= down)
-            falls &= ~both | (up < down)
+        if rises.any() or falls.any():
+            rises &= self._covered(rises, self.lo_at, 1, pixels)
+            falls &= self._covered(falls, self.hi_at, -1, pixels)
+            both = rises & falls                       # only before a first transition
+            up = (mean - self.lo) >= (self.hi - mean)
+            rises &= ~both | up
+            falls &= ~both | ~up
             moved = rises | falls
             if moved.any():
                 self.state[rises] = 1
                 self.state[falls] = -1
-                self.last[moved] = t
+                self.lo[moved] = self.hi[moved] = mean[moved]
+                self.lo_at[moved] = self.hi_at[moved] = t
                 self.count += moved
                 self.moves[t] = moved
-            else:
-                moved = None
         gone = self.moves.pop(t - self.fps, None)
         if gone is not None:
             self.count -= gone
@@ -223,8 +249,11 @@ class Analyser:
         self.field = (fh, fw)
         self.pixels = {'general': PixelTransitions(shape, STEP, strict=False, dark_below=DARK_BELOW),
                        'red': PixelTransitions(shape, RED_STEP, strict=True)}
-        self.areas = {(rule, kind): AreaTransitions(shape, shape if rule == 'screen' else self.field, fps)
-                      for rule in RULES for kind in KINDS}
+        self.areas = {}
+        for rule in RULES:
+            window = shape if rule == 'screen' else self.field
+            self.areas[rule, 'general'] = AreaTransitions(shape, window, fps, STEP, False, DARK_BELOW)
+            self.areas[rule, 'red'] = AreaTransitions(shape, window, fps, RED_STEP, True)
         self.counts = {k: [] for k in self.areas}
         self.extended = {k: [] for k in self.areas}
 
@@ -232,10 +261,11 @@ class Analyser:
         lum = luminance(frames)
         red, saturated = redness(frames)
         for i in range(frames.shape[0]):
-            moves = {'general': self.pixels['general'].feed(lum[i]),
-                     'red': self.pixels['red'].feed(red[i], saturated[i])}
+            self.pixels['general'].feed(lum[i])
+            self.pixels['red'].feed(red[i], saturated[i])
+            values = {'general': lum[i], 'red': red[i]}
             for (rule, kind), area in self.areas.items():
-                c, e = area.feed(*moves[kind])
+                c, e = area.feed(values[kind], self.pixels[kind])
                 self.counts[rule, kind].append(c)
                 self.extended[rule, kind].append(e)
 
