@@ -4,7 +4,7 @@
 #   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD cancel SCALE  the dialog, native; Escape: 1
 #   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD show SCALE    Enter: native full screen over
 #       the whole output, lit, moving and drawn at the output's own pixels;
-#       Escape: 0
+#       Down runs on; Escape: 0
 # SCALE is the output's scale (1, 1.5, 2). Sound goes to SDL's dummy driver.
 # KX52_SHOTS=PREFIX keeps the screenshots as PREFIX-a.png and PREFIX-b.png.
 set -euo pipefail
@@ -82,6 +82,15 @@ awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }' || fail "the picture is blank
 # never differ (through XWayland at scale 2 the share was 0).
 awk -v a="$split_x" -v b="$split_y" 'BEGIN { exit !(a > 0.25 && b > 0.25) }' ||
     fail "the picture is not drawn at the output's own pixels (share of edges inside pixel pairs: $split_x, $split_y)"
+
+# Down steps the card (the shell's own tests follow the step; the music moves
+# the card too, so the screen cannot tell): here it must reach the show and
+# leave it running, full screen.
+keys Down Down
+sleep 0.5
+kill -0 "$show_pid" 2>/dev/null || fail "the show ended after Down"
+covering || fail "the show left full screen after Down ($(sway_tree kx52))"
+echo "Down, Down: the show runs on, full screen"
 
 asked=$(now_ms)
 keys Escape
