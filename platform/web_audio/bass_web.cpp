@@ -21,6 +21,10 @@
 namespace {
 
 constexpr DWORD kMaxVolume = 100;
+// How far a context's clock may fall behind the page's before the music
+// skips ahead to the page's: a tenth of a second, more than a clock's reading
+// jitters, less than a viewer notices between picture and sound.
+constexpr int64_t kCatchUpFrames = 4410;
 
 struct Layer {
     bool initialised = false;
@@ -34,6 +38,11 @@ struct Layer {
     int error = kBassOk;
     int64_t heardMusicFrame = -1;
     int64_t heardFloor = 0;  // the latest context frame found heard
+    // A moment when the context ran: the page's clock and the context's
+    // then, to tell how much of the page's time the context has not played.
+    bool anchored = false;
+    double anchorMs = 0;
+    int64_t anchorFrame = 0;
 };
 
 Layer& layer() {
@@ -74,13 +83,30 @@ int64_t seenFrame(Layer& l) {
     return l.heardFloor + l.pace.leadNs() * kSampleRate / 1000000000;
 }
 
+// The show's picture follows the page's clock, so the sound must too. A
+// context whose clock falls behind the page's (a browser that stopped it in
+// a hidden tab, a clock that runs slow) has the music skip what it lost.
+// The time from the start or resume to the context's running is not lost.
+void followPageClock(Layer& l, int64_t now, bool running) {
+    if (!l.context || !running || !l.schedule.playing()) return;
+    const double ms = browser::nowMs();
+    const int64_t lost = toFrames((ms - l.anchorMs) / 1000.0) - (now - l.anchorFrame);
+    if (l.anchored && lost < kCatchUpFrames) return;
+    if (l.anchored) l.schedule.skipAhead(lost);
+    l.anchored = true;
+    l.anchorMs = ms;
+    l.anchorFrame = now;
+}
+
 void topUp(Layer& l) {
     if (!l.music) return;
     MusicDecoder& music = *l.music;
     const bool context = l.context;
     const bool running = l.context ? browser::contextRunning() : l.clock.running();
+    const int64_t now = nowFrame(l);
+    followPageClock(l, now, running);
     l.schedule.topUp(
-        nowFrame(l), running, [&](float* stereo, size_t frames) { return music.read(stereo, frames); },
+        now, running, [&](float* stereo, size_t frames) { return music.read(stereo, frames); },
         [&] { return music.rewind(); },
         [&](const float* stereo, uint32_t frames, int64_t at) {
             if (context) browser::queueChunk(stereo, frames, double(at) / kSampleRate);
@@ -123,6 +149,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*) {
     l.pace.restart();
     l.heardMusicFrame = -1;
     l.heardFloor = 0;
+    l.anchored = false;
     browser::attach();
     l.initialised = true;
     return error == kBassOk ? succeed(l, 1) : fail(l, error, 0);
@@ -157,6 +184,7 @@ BOOL BASS_Start() {
     // Called inside the user's gesture: the only moment a browser lets a
     // context start sounding.
     if (l.context) browser::resumeContext();
+    l.anchored = false;
     l.clock.resume(browser::nowMs());
     return succeed(l, 1);
 }
@@ -202,6 +230,7 @@ BOOL BASS_Stop() {
     Layer& l = layer();
     if (!l.initialised) return fail(l, kBassErrorInit, 0);
     if (l.context) browser::suspendContext();
+    l.anchored = false;
     l.clock.pause(browser::nowMs());
     return succeed(l, 1);
 }

@@ -19,6 +19,7 @@ void Schedule::restart() {
     playing_ = false;
     loop_ = false;
     ended_ = false;
+    pendingSkip_ = 0;
 }
 
 void Schedule::play(bool loop) {
@@ -31,16 +32,21 @@ void Schedule::topUp(int64_t now, bool running, const Read& read, const Rewind& 
     if (!running) {
         next_ = std::max(next_, now);
     } else if (next_ < now + kDryFrames) {
-        next_ = now + kLeadInFrames;
+        // The context played on while nothing fed it (a hidden tab's timers
+        // stalled): the music keeps its place on the context's clock, so what
+        // the stall missed is skipped, not played late.
+        const int64_t restart = now + kLeadInFrames;
+        if (music_ > 0 && restart > next_ && !skip(restart - next_, read, rewind)) return;
+        next_ = restart;
+    }
+    if (pendingSkip_ > 0) {
+        const int64_t frames = pendingSkip_;
+        pendingSkip_ = 0;
+        if (!skip(frames, read, rewind)) return;
     }
     float* chunk = chunk_.data();
     while (next_ < now + kAheadFrames) {
-        size_t got = read(chunk, kChunkFrames);
-        while (got < size_t(kChunkFrames) && loop_ && rewind()) {
-            const size_t more = read(chunk + 2 * got, kChunkFrames - got);
-            if (more == 0) break;  // music with no frames at all: nothing to loop
-            got += more;
-        }
+        const size_t got = pull(chunk, size_t(kChunkFrames), read, rewind);
         if (got > 0) {
             record(chunk, int64_t(got), next_);
             queue(chunk, uint32_t(got), next_);
@@ -51,6 +57,31 @@ void Schedule::topUp(int64_t now, bool running, const Read& read, const Rewind& 
             return;
         }
     }
+}
+
+size_t Schedule::pull(float* stereo, size_t frames, const Read& read, const Rewind& rewind) {
+    size_t got = read(stereo, frames);
+    while (got < frames && loop_ && rewind()) {
+        const size_t more = read(stereo + 2 * got, frames - got);
+        if (more == 0) break;  // music with no frames at all: nothing to loop
+        got += more;
+    }
+    return got;
+}
+
+bool Schedule::skip(int64_t frames, const Read& read, const Rewind& rewind) {
+    float* chunk = chunk_.data();
+    while (frames > 0) {
+        const size_t want = size_t(std::min(frames, kChunkFrames));
+        const size_t got = pull(chunk, want, read, rewind);
+        music_ += int64_t(got);
+        frames -= int64_t(got);
+        if (got < want) {
+            ended_ = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 void Schedule::record(const float* stereo, int64_t frames, int64_t at) {

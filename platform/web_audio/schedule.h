@@ -3,8 +3,9 @@
 // Positions are frames of the audio context's clock (its time times 44,100):
 // decoded music is queued in chunks that start exactly where the previous one
 // ends, kept a little over a second ahead of the context's now; a queue that
-// ran dry (the page stalled) starts again just after now, and the gap is
-// silence. The samples queued are kept by context frame, before any volume,
+// ran dry (the page stalled) starts again just after now, the gap is silence,
+// and the music the gap missed is skipped: the music keeps its place on the
+// context's clock. The samples queued are kept by context frame, before any volume,
 // so that analysis can read what is heard at any moment.
 // No browser, no clock of its own: times are given. Keeps only the last few
 // seconds, whatever the music's length.
@@ -42,6 +43,10 @@ public:
     // nothing until it moves: music can start right at its now.
     void topUp(int64_t now, bool running, const Read& read, const Rewind& rewind, const Queue& queue);
 
+    // Music to leave out before the next chunk queued: for a context whose
+    // clock fell behind the page's. Taken at the next topUp.
+    void skipAhead(int64_t frames) { pendingSkip_ += frames; }
+
     // The `count` frames that end just before context frame `end`; silence
     // where nothing was queued.
     void copyHeard(int64_t end, float* stereo, uint32_t count) const;
@@ -58,6 +63,10 @@ private:
         int64_t frames;
     };
     void record(const float* stereo, int64_t frames, int64_t at);
+    // Up to `frames` frames of music, looping when asked; fewer only at its end.
+    size_t pull(float* stereo, size_t frames, const Read& read, const Rewind& rewind);
+    // Reads past `frames` frames of music unheard; false when it ended first.
+    bool skip(int64_t frames, const Read& read, const Rewind& rewind);
 
     std::vector<float> ring_;  // stereo, by context frame modulo kRingFrames
     int64_t written_ = 0;      // the ring holds context frames before this one
@@ -68,4 +77,5 @@ private:
     bool playing_ = false;
     bool loop_ = false;
     bool ended_ = false;
+    int64_t pendingSkip_ = 0;  // frames of music skipAhead asked to leave out
 };

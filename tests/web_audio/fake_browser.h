@@ -15,6 +15,7 @@ struct FakeBrowser {
     double pageMs = 1000.0;      // performance.now
     double contextTime = 0.0;    // currentTime; runs only while "running"
     double outputLatency = 0.02; // heard = currentTime - this
+    double contextRate = 1.0;    // how fast currentTime runs against the page's clock
     std::string state = "none";  // none, suspended, running, closed
     float gain = 1.0f;
     bool attached = false;
@@ -26,7 +27,7 @@ struct FakeBrowser {
         pageMs += ms;
         if (resuming && state == "suspended") state = "running";
         resuming = false;
-        if (state == "running") contextTime += ms / 1000.0;
+        if (state == "running") contextTime += contextRate * ms / 1000.0;
     }
 };
 

@@ -121,12 +121,12 @@ TEST(Schedule, HeardBeforeTheStartIsSilenceAndTheMusicFrameCountsDownToIt) {
     EXPECT_EQ(h.schedule.musicFrameAt(h.queuedEnd() + 3000), h.queuedEnd() - start);
 }
 
-TEST(Schedule, AQueueThatRanDryStartsAgainJustAfterNowWithSilenceBetween) {
+TEST(Schedule, AQueueThatRanDryStartsAgainJustAfterNowWhereTheClockHasReachedInTheMusic) {
     // A short stall, and one longer than the ring, whose slots still hold
-    // music from a lap before.
+    // music from a lap before, and longer than the music, which loops.
     for (int64_t stall : {int64_t(30000), 3 * Schedule::kRingFrames + 777}) {
         Harness h(kLong);
-        h.schedule.play(false);
+        h.schedule.play(true);
         h.topUp(0);
         const int64_t dryAt = h.queuedEnd();
         const size_t before = h.queued.size();
@@ -136,14 +136,32 @@ TEST(Schedule, AQueueThatRanDryStartsAgainJustAfterNowWithSilenceBetween) {
         ASSERT_GT(h.queued.size(), before);
         const int64_t restart = h.queued[before].at;
         EXPECT_EQ(restart, now + Schedule::kLeadInFrames) << stall;
-        // The music goes on where it stopped, not skipping what the stall missed.
-        EXPECT_EQ(h.queued[before].samples[0], float(musicBefore)) << stall;
+        // The music goes on where the context's clock has got to: what the
+        // stall missed is skipped, never played late.
+        const int64_t musicThen = musicBefore + (restart - dryAt);
+        EXPECT_EQ(h.queued[before].samples[0], float(musicThen % kLong)) << stall;
         EXPECT_EQ(h.schedule.musicFrameAt(now), musicBefore) << stall;
-        EXPECT_EQ(h.schedule.musicFrameAt(restart + 7), musicBefore + 7) << stall;
+        EXPECT_EQ(h.schedule.musicFrameAt(restart + 7), musicThen + 7) << stall;
         const std::vector<float> gap = h.heard(restart, 2048);
         for (float v : gap) ASSERT_EQ(v, 0.0f) << stall;
-        EXPECT_EQ(h.heard(restart + 1, 1)[0], float(musicBefore)) << stall;
+        EXPECT_EQ(h.heard(restart + 1, 1)[0], float(musicThen % kLong)) << stall;
+        // Back to back again from there.
+        h.topUp(restart + 10000);
+        EXPECT_EQ(h.queued.back().samples[0], float((musicThen + h.queued.back().at - restart) % kLong)) << stall;
     }
+}
+
+TEST(Schedule, MusicThatEndsWithinAStallIsOverWhenTheQueueStartsAgain) {
+    Harness h(kLong);
+    h.schedule.play(false);
+    h.topUp(0);
+    const size_t before = h.queued.size();
+    const int64_t now = kLong + 5000;  // the clock is past the music's end
+    h.topUp(now);
+    EXPECT_EQ(h.queued.size(), before);
+    h.topUp(now + 50000);
+    EXPECT_EQ(h.queued.size(), before);
+    for (float v : h.heard(now + 40000, 2048)) ASSERT_EQ(v, 0.0f);
 }
 
 TEST(Schedule, AClockThatStandsStillGetsTheMusicFromItsNow) {

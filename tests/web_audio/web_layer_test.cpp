@@ -252,6 +252,58 @@ TEST_F(WebLayerTest, TheTimerKeepsTheSoundGoingWhileNoFrameComes) {
     }
 }
 
+TEST_F(WebLayerTest, AfterTheQueueRanDryTheMusicIsHeardWhereTheContextsClockHasGot) {
+    // A hidden tab whose timers stalled for 5 s while its context played on.
+    const HSTREAM s = startShow();
+    const Reading before = frameAtMusicSecond(s, 0.5);
+    const double offsetBefore = before.heardFrame / double(kSampleRate) - fakeBrowser.contextTime;
+    fakeBrowser.advance(5000);
+    frame(s);
+    Reading after = frame(s);
+    for (int i = 0; i < 10; ++i) after = frame(s);  // past the lead-in's silence
+    const double offsetAfter = after.heardFrame / double(kSampleRate) - fakeBrowser.contextTime;
+    // 5 s of music skipped: the music keeps its place on the clock.
+    EXPECT_NEAR(offsetAfter, offsetBefore, 1.0 / kSampleRate);
+    EXPECT_GT(after.heardFrame - before.heardFrame, int64_t(5.1 * kSampleRate));
+}
+
+// How far the music heard is ahead of the page's clock, in seconds.
+double aheadOfPage(const Reading& r) {
+    return r.heardFrame / double(kSampleRate) - fakeBrowser.pageMs / 1000.0;
+}
+
+TEST_F(WebLayerTest, AContextTheBrowserStoppedCatchesUpWithThePagesClock) {
+    // A phone's browser stops the sound of a hidden tab for 5 s; the page's
+    // timer runs on.
+    const HSTREAM s = startShow();
+    const double before = aheadOfPage(frameAtMusicSecond(s, 0.5));
+    fakeBrowser.state = "suspended";
+    for (int i = 0; i < 20; ++i) {
+        fakeBrowser.advance(250);
+        webAudioTopUp();
+    }
+    fakeBrowser.state = "running";
+    // What was queued before plays out first (1.5 s), then the music is
+    // where the page's clock is.
+    Reading after = frame(s);
+    for (int i = 0; i < 125; ++i) after = frame(s);
+    EXPECT_NEAR(aheadOfPage(after), before, 0.12);
+}
+
+TEST_F(WebLayerTest, TheMusicKeepsToThePagesClockWhenTheContextsRunsSlow) {
+    // A context clock at 0.9 of the page's (Firefox's mock one under load):
+    // 20 s of frames, and the music never falls more than the catch-up's
+    // tenth of a second, and what the 1.5 s already queued lose playing
+    // slow, behind (it would be 2 s by the end without catching up).
+    fakeBrowser.contextRate = 0.9;
+    const HSTREAM s = startShow();
+    const double start = aheadOfPage(frameAtMusicSecond(s, 0.5));
+    double worst = 0;
+    for (int i = 0; i < 1250; ++i) worst = std::max(worst, start - aheadOfPage(frame(s)));
+    EXPECT_LT(worst, 0.1 / 0.9 + 1.5 * 0.1 + 0.02);
+    EXPECT_GT(worst, 0.05);  // it did fall behind, and caught up
+}
+
 TEST_F(WebLayerTest, StopHoldsWhatIsHeard) {
     const HSTREAM s = startShow();
     frameAtMusicSecond(s, 1.5);
