@@ -15,9 +15,11 @@ constexpr uint32_t kLevelMax = 128;
 // What a full-scale sine centred on a bin reads in that bin. The mix
 // multiplies bins 0 to 199 into the picture, and music spreads its energy
 // thinly over them (a few thousandths of full scale each), so at 1 the
-// picture stays black; this gain was chosen by measuring the whole show
-// with its music (tools/look).
-constexpr float kSpectrumGain = 24.0f;
+// picture stays black. The picture's brightness, and how far each drum
+// beat swings it, grow with this gain: it was chosen by measuring the whole
+// show with its music (tools/look), as lit as the look's targets want while
+// the beat's swings stay inside the flash limits (at 24 they did not).
+constexpr float kSpectrumGain = 20.0f;
 
 struct DecodedAudio {
     std::vector<float> samples;  // interleaved stereo, 44100 Hz, -1..1

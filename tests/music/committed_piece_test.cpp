@@ -1,6 +1,7 @@
 // data/kx52.ogg, the committed music, against what the show relies on:
 // its format and length, no clipping, and loudness shaped per section of
 // tools/music/sections.tsv as the show's own analysis measures it.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -55,7 +56,7 @@ TEST(CommittedPiece, PeaksStayBelowFullScale) {
     float peak = 0;
     for (float s : p.audio.samples) peak = std::max(peak, std::fabs(s));
     EXPECT_LE(peak, std::pow(10.0f, -0.3f / 20));  // -0.3 dBFS
-    EXPECT_GT(peak, 0.5f);                         // and the hits do reach up
+    EXPECT_GT(peak, 36.0f / 128);                  // and the accents cross the loud threshold
 }
 
 TEST(CommittedPiece, SectionsCoverTheShowInOrder) {
@@ -74,24 +75,41 @@ TEST(CommittedPiece, SectionsCoverTheShowInOrder) {
     EXPECT_GE(quiet, 2);
 }
 
-// Captions change on loud frames (level above 35): few in the quiet
-// sections, and in the main ones enough to change on the hits but with rests
-// between them.
-TEST(CommittedPiece, LoudFramesPerSectionAreWithinTheirRanges) {
+// Loud frames (level above 35) turn the cards, switch the mix and draw a new
+// caption, so they come as short loud moments well apart: none in the quiet
+// sections; in the main ones at most one a bar, so the picture never
+// flickers and a caption can be read, and at least one every four bars, so
+// the cards and captions still move with the music.
+TEST(CommittedPiece, LoudMomentsAreShortAndSpaced) {
     const Piece& p = committed();
     ASSERT_FALSE(p.view.empty());
     ASSERT_FALSE(p.sections.empty());
+    const double bar = 4 * kBeatSeconds;
     for (const Section& s : p.sections) {
         SCOPED_TRACE(s.name);
         const SectionFigures f = sectionFigures(p.audio, p.view, s, kBeatSeconds);
         ASSERT_GT(f.frames, 0u);
+        const double bars = (s.endS - s.startS) / bar;
+        EXPECT_LE(f.longestMoment, 3u);
+        EXPECT_LE(double(f.loudMoments), bars);
         if (s.kind == "intro" || s.kind == "breakdown") {
-            EXPECT_LT(f.loudShare, 0.05);
+            EXPECT_EQ(f.loudMoments, 0u);
         } else if (s.kind == "main") {
-            EXPECT_GE(f.loudShare, 0.10);
-            EXPECT_LE(f.loudShare, 0.40);
+            EXPECT_GE(double(f.loudMoments), bars / 4);
         }
     }
+}
+
+// A caption stays until the next loud frame: long enough to read a line.
+TEST(CommittedPiece, CaptionsStayLongEnoughToRead) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.view.empty());
+    std::vector<double> times = captionTimes(p.view);
+    ASSERT_GE(times.size(), 20u);
+    std::sort(times.begin(), times.end());
+    EXPECT_GE(times[times.size() / 2], 2.0);
+    const auto shortOnes = std::lower_bound(times.begin(), times.end(), 1.0) - times.begin();
+    EXPECT_LE(double(shortOnes), 0.2 * double(times.size()));
 }
 
 TEST(CommittedPiece, MainSectionsAreLoudOnTheBeats) {
@@ -100,8 +118,8 @@ TEST(CommittedPiece, MainSectionsAreLoudOnTheBeats) {
     for (const Section& s : p.sections) {
         if (s.kind != "main") continue;
         SCOPED_TRACE(s.name);
-        // Most loud frames fall in the 150 ms after a beat: the kicks and
-        // claps, not the bed between them.
+        // Most loud frames fall in the 150 ms after a beat: the accents,
+        // not the bed between them.
         EXPECT_GE(sectionFigures(p.audio, p.view, s, kBeatSeconds).onBeatShare, 0.7);
     }
 }
@@ -109,12 +127,14 @@ TEST(CommittedPiece, MainSectionsAreLoudOnTheBeats) {
 // The picture's tint reads bins 230 and 330, its red and the captions bin 6,
 // the mix bins 0 to 199. Each second of a main section carries energy there
 // (floors in full-scale units, times the spectrum's gain): a second without
-// bass or without hats would fall under these floors. Bin 230's floor is
-// low: the master's notch keeps it under bin 330 on purpose.
+// bass or without hats would fall under these floors (the intro's quietest
+// second, with no drums, reads 1.2e-3 in bin 6). Bin 230's floor is low: the
+// master's notch keeps it under bin 330 on purpose, and the drums that fill
+// it sit low in the mix.
 TEST(CommittedPiece, MainSectionsCarryEnergyInTheBinsThePictureReads) {
     const Piece& p = committed();
     ASSERT_FALSE(p.view.empty());
-    double floors[4] = {5e-3, 5e-5, 2e-4, 1e-3};  // bin 6, 230, 330, band 0-199
+    double floors[4] = {2e-3, 3e-5, 2e-4, 1e-3};  // bin 6, 230, 330, band 0-199
     for (double& f : floors) f *= kSpectrumGain;
     const char* names[4] = {"bin 6", "bin 230", "bin 330", "band 0-199"};
     for (const Section& s : p.sections) {

@@ -36,17 +36,32 @@ TEST(SectionFigures, CountsLoudFramesOnTheBeatsAndNoneInTheQuiet) {
     EXPECT_EQ(loud.frames, 300u);
     EXPECT_DOUBLE_EQ(loud.loudShare, 50.0 / 300);  // 10 bursts x 5 frames
     EXPECT_DOUBLE_EQ(loud.onBeatShare, 1.0);       // all within 100 ms of a burst's start
+    EXPECT_EQ(loud.loudMoments, 10u);
+    EXPECT_EQ(loud.longestMoment, 5u);
     EXPECT_EQ(loud.maxLevel, 64u);                 // 0.5 * 128
     EXPECT_FLOAT_EQ(loud.peak, 0.5f);
     const SectionFigures quiet = sectionFigures(a, view, {"rest", 5, 10, "intro"}, 0.5);
     EXPECT_EQ(quiet.frames, 300u);
     EXPECT_EQ(quiet.loudShare, 0.0);
+    EXPECT_EQ(quiet.loudMoments, 0u);
     EXPECT_EQ(quiet.maxLevel, 12u);                // 0.1 * 128, truncated
     EXPECT_FLOAT_EQ(quiet.peak, 0.1f);
     // A 441 Hz square wave: its odd harmonics fill the band 0..199, and the
     // quietest second is no quieter than the mean of a steady tone allows.
     EXPECT_GT(quiet.mean[3], 1e-3 * kSpectrumGain);
     EXPECT_NEAR(quiet.quietest[3], quiet.mean[3], 0.05 * quiet.mean[3]);
+}
+
+TEST(CaptionTimes, AreTheQuietStretchesBetweenLoudFrames) {
+    // Ten bursts of 5 loud frames, 30 frames apart: nine stretches of 25
+    // quiet frames between them; the quiet 5 s after the last is not one.
+    const std::vector<double> times = captionTimes(viewPiece(burstsThenQuiet()));
+    ASSERT_EQ(times.size(), 9u);
+    for (double t : times) EXPECT_DOUBLE_EQ(t, 25.0 / 60);
+    std::vector<FrameView> view(10);
+    EXPECT_TRUE(captionTimes(view).empty());  // never loud: nothing to time
+    view[2].level = view[3].level = view[9].level = 36;
+    EXPECT_EQ(captionTimes(view), std::vector<double>{5.0 / 60});
 }
 
 TEST(SectionFigures, BurstsBetweenTheBeatsAreNotOnThem) {

@@ -70,6 +70,11 @@ SectionFigures sectionFigures(const DecodedAudio& audio, const std::vector<Frame
         fig.maxLevel = std::max(fig.maxLevel, f.level);
         fig.meanLevel += f.level;
         if (f.level > kLoudLevel) {
+            const bool starts = k == 0 || view[k - 1].level <= kLoudLevel;
+            size_t length = 0;
+            while (starts && k + length < view.size() && view[k + length].level > kLoudLevel) ++length;
+            if (starts) ++fig.loudMoments;
+            fig.longestMoment = std::max(fig.longestMoment, length);
             ++loud;
             const double t = double(k) / kShowFps;
             if (std::fmod(t, beatSeconds) < 0.15) ++onBeat;
@@ -86,4 +91,20 @@ SectionFigures sectionFigures(const DecodedAudio& audio, const std::vector<Frame
     const size_t s1 = std::min(audio.frames(), size_t(section.endS * kSampleRate));
     for (size_t i = 2 * s0; i < 2 * s1; ++i) fig.peak = std::max(fig.peak, std::fabs(audio.samples[i]));
     return fig;
+}
+
+std::vector<double> captionTimes(const std::vector<FrameView>& view) {
+    std::vector<double> out;
+    bool seenLoud = false;
+    size_t quiet = 0;
+    for (const FrameView& f : view) {
+        if (f.level <= kLoudLevel) {
+            ++quiet;
+            continue;
+        }
+        if (seenLoud && quiet > 0) out.push_back(double(quiet) / kShowFps);
+        seenLoud = true;
+        quiet = 0;
+    }
+    return out;
 }

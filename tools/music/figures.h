@@ -1,8 +1,9 @@
 #pragma once
 // The piece as the show sees it, summed per section: the level and spectrum
 // of every frame at 60 frames a second (through the audio layer's own
-// analysis), the share of loud frames, how many of them follow a beat, the
-// peak sample, and how much energy the bins the picture reads carry.
+// analysis), the share of loud frames, how they bunch into loud moments and
+// how many follow a beat, the peak sample, how much energy the bins the
+// picture reads carry, and how long the captions stay between loud frames.
 // Does not do: decoding (decodeOggFile does), playback, or any judgement of
 // the figures; the music test and kx52-music-figures decide what is enough.
 #include <array>
@@ -38,6 +39,8 @@ std::vector<FrameView> viewPiece(const DecodedAudio& audio);
 struct SectionFigures {
     size_t frames = 0;
     double loudShare = 0;    // loud frames / frames
+    size_t loudMoments = 0;  // runs of consecutive loud frames that start in the section
+    size_t longestMoment = 0;  // frames in the longest of them
     double onBeatShare = 0;  // loud frames within 150 ms after a beat / loud frames
     uint32_t maxLevel = 0;
     double meanLevel = 0;
@@ -49,3 +52,8 @@ struct SectionFigures {
 
 SectionFigures sectionFigures(const DecodedAudio& audio, const std::vector<FrameView>& view,
                               const Section& section, double beatSeconds);
+
+// How long each caption stays: a loud frame draws a new one, so these are the
+// quiet stretches between two loud frames, in seconds, over the whole piece
+// (the stretch before the first loud frame and after the last are left out).
+std::vector<double> captionTimes(const std::vector<FrameView>& view);

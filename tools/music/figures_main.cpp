@@ -1,5 +1,6 @@
 // kx52-music-figures [kx52.ogg [sections.tsv]]: the show's view of the music,
 // one line per section, computed with the audio layer's own analysis.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,14 +26,23 @@ int main(int argc, char** argv) {
     const std::vector<FrameView> view = viewPiece(audio);
     const double beat = 60.0 / 128;  // the score's tempo
     std::printf("%s: %.3f s, %zu frames\n", ogg, double(audio.frames()) / kSampleRate, view.size());
-    std::printf("%-10s %-9s %6s %6s %5s %6s %7s %7s %7s %7s %7s   %s\n", "section", "kind", "loud%", "beat%",
+    std::printf("%-10s %-9s %6s %5s %4s %6s %5s %6s %7s %7s %7s %7s %7s   %s\n", "section", "kind", "loud%",
+                "moms", "long", "beat%",
                 "maxlv", "meanlv", "peakdB", "bin6", "bin230", "bin330", "band", "quietest second: bin6/230/330/band");
     for (const Section& s : sections) {
         const SectionFigures f = sectionFigures(audio, view, s, beat);
-        std::printf("%-10s %-9s %6.1f %6.1f %5u %6.1f %7.2f %7.4f %7.5f %7.5f %7.5f   %.4f/%.5f/%.5f/%.5f\n",
-                    s.name.c_str(), s.kind.c_str(), 100 * f.loudShare, 100 * f.onBeatShare, f.maxLevel, f.meanLevel,
+        std::printf("%-10s %-9s %6.1f %5zu %4zu %6.1f %5u %6.1f %7.2f %7.4f %7.5f %7.5f %7.5f   %.4f/%.5f/%.5f/%.5f\n",
+                    s.name.c_str(), s.kind.c_str(), 100 * f.loudShare, f.loudMoments, f.longestMoment,
+                    100 * f.onBeatShare, f.maxLevel, f.meanLevel,
                     20 * std::log10(std::max(f.peak, 1e-9f)), f.mean[0], f.mean[1], f.mean[2], f.mean[3],
                     f.quietest[0], f.quietest[1], f.quietest[2], f.quietest[3]);
+    }
+    std::vector<double> captions = captionTimes(view);
+    if (!captions.empty()) {
+        std::sort(captions.begin(), captions.end());
+        const size_t atLeast1 = size_t(captions.end() - std::lower_bound(captions.begin(), captions.end(), 1.0));
+        std::printf("captions: %zu stretches between loud frames, median %.2f s, %.0f %% at least 1 s\n",
+                    captions.size(), captions[captions.size() / 2], 100.0 * double(atLeast1) / double(captions.size()));
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the show's view of the whole piece as a PNG: the level of every
-frame with the loud threshold, the loud-frame density per second, spectrum
-bins 6, 230 and 330, and the section boundaries of sections.tsv.
+frame with the loud threshold, how long each caption stays (the quiet
+stretch before each loud frame), spectrum bins 6, 230 and 330, and the
+section boundaries of sections.tsv.
 
 Run: plot.py [kx52.ogg] [out.png]   (default out: tools/music/loudness.png)
 """
@@ -26,8 +27,10 @@ def main():
     spec = analyse.spectra(samples, [6, 230, 330])
     t = np.arange(len(lv)) / analyse.FPS
     loud = lv > analyse.LOUD
-    seconds = len(lv) // analyse.FPS
-    density = loud[:seconds * analyse.FPS].reshape(seconds, analyse.FPS).mean(axis=1) * 100
+    # how long each caption stays: the quiet stretch after each loud frame
+    loud_at = np.nonzero(loud)[0]
+    gaps = np.diff(loud_at)
+    ends, stays = loud_at[1:][gaps > 1], (gaps[gaps > 1] - 1) / analyse.FPS
 
     fig, axes = plt.subplots(3, 1, figsize=(18, 10), sharex=True,
                              gridspec_kw={'height_ratios': [3, 2, 2]})
@@ -38,11 +41,11 @@ def main():
     ax.set_ylim(0, 130)
     ax.legend(loc='upper left')
     ax = axes[1]
-    ax.bar(np.arange(seconds) + 0.5, density, width=1.0, color='#e07b00')
-    ax.axhspan(10, 40, color='#00a000', alpha=0.12, label='main sections: 10-40 %')
-    ax.axhline(5, color='#7030a0', lw=0.8, ls='--', label='intro, breakdown: < 5 %')
-    ax.set_ylabel('loud frames per second, %')
-    ax.set_ylim(0, 100)
+    ax.plot(t[ends], stays, 'o', ms=3, color='#e07b00', label='quiet stretch before each loud frame')
+    ax.axhline(2, color='#00a000', lw=0.8, label='median target: 2 s')
+    ax.axhline(1, color='#7030a0', lw=0.8, ls='--', label='at least 1 s')
+    ax.set_ylabel('caption on screen, s')
+    ax.set_ylim(0, 8)
     ax.legend(loc='upper left')
     ax = axes[2]
     for i, (name, colour) in enumerate([('bin 6', '#c00000'), ('bin 230', '#00a000'),

@@ -36,18 +36,23 @@ while read -r stem; do
 done < "$WORK/stems.txt"
 
 # Stem gains, set so the bed sits under the show's loud threshold (a 20 ms
-# peak of 36/128 on the left channel) and only the hits cross it.
-G_PADS=0.55 G_BASS=0.6 G_PULSE=0.5 G_LEAD=0.42 G_KEYS=0.42 G_KIT=1.25 G_HITS=1.1
+# peak of 36/128 on the left channel) and only the accents cross it, and
+# only just: each accent is then one or two loud frames, where at full
+# strength its tail kept the level up for five.  The groove's drums sit low
+# in the bed: every beat swings the picture's brightness through the
+# spectrum, and louder they swung it past the flash limits.
+G_PADS=0.55 G_BASS=0.6 G_PULSE=0.5 G_LEAD=0.42 G_KEYS=0.42 G_KIT=1.25 G_BEAT=0.25 G_HITS=0.5
 
 # sox can report a failed effect and still exit 0, so every step's output
 # is checked for its length.
 frames() { echo $(( $(stat -c %s "$1") / 8 )); }
 need() { [ "$(frames "$1")" -ge "$2" ] || { echo "render: $1 is short" >&2; exit 1; }; }
 
-# The bed: everything but the hits, held near -15 dBFS by a look-ahead
-# limiter so loud frames come from the drums alone.  sox's compand cannot
-# look ahead on two channels at once, so each channel is limited alone, and
-# one pass lets short peaks through, so a second pass catches them.
+# The bed: everything but the accents (the groove's drums too), held near
+# -15 dBFS by a look-ahead limiter so loud frames come from the accents
+# alone.  sox's compand cannot look ahead on two channels at once, so each
+# channel is limited alone, and one pass lets short peaks through, so a
+# second pass catches them.
 sox -R -D -m \
   -v $G_PADS "${RAW[@]}" "$WORK/pads.raw" \
   -v $G_BASS "${RAW[@]}" "$WORK/bass.raw" \
@@ -55,6 +60,7 @@ sox -R -D -m \
   -v $G_LEAD "${RAW[@]}" "$WORK/lead.raw" \
   -v $G_KEYS "${RAW[@]}" "$WORK/keys.raw" \
   -v $G_KIT "${RAW[@]}" "$WORK/kit.raw" \
+  -v $G_BEAT "${RAW[@]}" "$WORK/beat.raw" \
   -t f32 "$WORK/bed.f32" trim 0 ${LENGTH}s
 need "$WORK/bed.f32" $LENGTH
 for ch in 1 2; do

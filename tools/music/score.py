@@ -7,9 +7,11 @@ line (30 s = 16 bars).  The hook is one rhythm, long-short-long-short-short
 ("DA-da-DAAA-da-da"), answered by a held note, first heard at 1:00.
 
 Run: score.py OUTDIR  ->  OUTDIR/<stem>.mid, one General MIDI file per stem.
-Stems: hits (kick, snare, clap: the only parts meant to cross the show's
-loud threshold), kit (hats, cymbals), bass, pads, pulse (the filtered pulse
-and arpeggios), lead (melody, its double and harmony), keys (electric piano).
+Stems: hits (the accents: one kick and clap every other bar, the only parts
+meant to cross the show's loud threshold), beat (the groove's kick, snare,
+clap and rolls, mixed under the threshold with the bed), kit (hats,
+cymbals), bass, pads, pulse (the filtered pulse and arpeggios), lead (melody,
+its double and harmony), keys (electric piano).
 Does not do: mixing or loudness; render.sh does that with fixed gains.
 """
 import csv
@@ -119,7 +121,7 @@ class Piece:
             s.cc(stem, ch, 0, 93, cho)
             s.cc(stem, ch, 0, 10, pan)
             s.cc(stem, ch, 0, 11, 127)
-        for stem in ('hits', 'kit'):
+        for stem in ('hits', 'beat', 'kit'):
             self.song.program(stem, DRUMS, DRUM_KIT)
             self.song.cc(stem, DRUMS, 0, 91, 25)
 
@@ -129,17 +131,26 @@ class Piece:
             self.song.note(stem, DRUMS, beat(bar, step), 0.25, key, vel * scale)
 
     def groove(self, bar, hats=HATS_16, open_hats=OPEN_8, kick=FOUR, back=BACKBEAT, force=1.0):
-        """One bar of drums; force scales the hits, which the show sees as
-        loud frames, so it shapes how often the captions change."""
+        """One bar of drums, all of it under the loud threshold: the beat
+        moves the picture through the level and the spectrum without
+        changing cards and captions."""
         if kick:
-            self.drum('hits', KICK, bar, kick, force)
+            self.drum('beat', KICK, bar, kick, force)
         if back:
-            self.drum('hits', SNARE, bar, back, 0.8 * force)
-            self.drum('hits', CLAP, bar, back, 0.9 * force)
+            self.drum('beat', SNARE, bar, back, 0.8 * force)
+            self.drum('beat', CLAP, bar, back, 0.9 * force)
         if hats:
             self.drum('kit', HAT, bar, hats)
         if open_hats:
             self.drum('kit', OPEN_HAT, bar, open_hats)
+
+    def accent(self, bar, vel=110):
+        """The loud moment: one kick and clap on the bar's first beat. Each one
+        turns the cards and draws a new caption, so they come at most every
+        other bar (3.75 s): a caption stays long enough to read, and the
+        picture changes far below the rate that can trigger seizures."""
+        self.song.note('hits', DRUMS, beat(bar), 0.25, KICK, vel)
+        self.song.note('hits', DRUMS, beat(bar), 0.25, CLAP, vel * 0.9)
 
     def crash(self, bar, vel=100):
         self.song.note('kit', DRUMS, beat(bar), 2.0, CRASH, vel)
@@ -241,17 +252,26 @@ class Piece:
 
     def build(self):
         first, end = SECTIONS['build']
+        # the strings carry on under the first half: with the drums low in
+        # the mix, the kick and the bass alone left the picture dim there
+        s = self.song
+        s.ramp('pads', STRINGS, 11, beat(first), beat(first + 1), 70, 110)
+        s.ramp('pads', STRINGS, 11, beat(first + 6), beat(first + 8), 110, 0)
         for bar in bars_of('build'):
             self.pad(bar, vel=70)
             k = bar - first
+            if k < 8:
+                self.strings(bar, vel=88)
             self.pulse(bar, vel=95 if k >= 8 else 90)
             self.bass(bar, 'eighths' if k < 8 else 'octaves', vel=90 if k < 8 else 100)
             self.groove(bar,
                         hats=HATS_8 if 4 <= k < 8 else (HATS_16 if k >= 8 else None),
                         open_hats=OPEN_8 if k >= 8 else None,
                         back=BACKBEAT if k >= 8 else None)
-        self.drum('hits', SNARE, end - 2, ROLL_8, 0.8)
-        self.drum('hits', SNARE, end - 1, ROLL_16, 0.75)
+            if k >= 8 and k % 4 == 0:
+                self.accent(bar, vel=100)
+        self.drum('beat', SNARE, end - 2, ROLL_8, 0.8)
+        self.drum('beat', SNARE, end - 1, ROLL_16, 0.75)
         self.song.ramp('pads', SWEEP, 11, beat(end - 4), beat(end), 0, 110)
         self.song.note('pads', SWEEP, beat(end - 4), 16.0, pitch('A3'), 90)
 
@@ -266,6 +286,8 @@ class Piece:
             self.bass(bar, 'octaves')
             last = k % 8 == 7
             self.groove(bar, kick=FILL if last else FOUR, force=0.92)
+            if k % 2 == 0:
+                self.accent(bar)
             if k % 8 == 0:
                 self.crash(bar)
         for i in range(4):
@@ -317,6 +339,8 @@ class Piece:
             last = k % 8 == 7
             self.groove(bar, kick=FILL if last else FOUR,
                         open_hats=None if in_b else OPEN_8)
+            if k % 2 == 0:
+                self.accent(bar)
             if in_b:
                 self.drum('kit', RIDE, bar, '7...7...7...7...')
             if k % 8 == 0:
@@ -345,14 +369,16 @@ class Piece:
                             hats=HATS_8, open_hats=None)
             elif k < 14:
                 self.groove(bar, kick=FOUR, back=BACKBEAT, hats=HATS_16, open_hats=None)
+            if k % 4 == 0 and k < 14:
+                self.accent(bar, vel=100)
         for i in range(2):
             self.line('lead', LEAD, first + 8 * i, BRIDGE_LINE, vel=92)
             self.line('lead', BRASS, first + 8 * i, BRIDGE_LINE, vel=70, harmony=True)
         for i in range(16 * 4 + 1):
             s.filter_offset('pulse', PULSE, beat(first) + i, -2400 + 2400 * (i / 64.0))
-        self.drum('hits', KICK, end - 2, FOUR)
-        self.drum('hits', SNARE, end - 2, ROLL_8, 0.8)
-        self.drum('hits', SNARE, end - 1, ROLL_16, 0.75)
+        self.drum('beat', KICK, end - 2, FOUR)
+        self.drum('beat', SNARE, end - 2, ROLL_8, 0.8)
+        self.drum('beat', SNARE, end - 1, ROLL_16, 0.75)
         s.ramp('pads', SWEEP, 11, beat(end - 4), beat(end), 0, 115)
         s.note('pads', SWEEP, beat(end - 4), 16.0, pitch('A3'), 95)
 
@@ -367,6 +393,8 @@ class Piece:
             self.bass(bar, 'octaves' if k < 24 else 'eighths')
             last = k % 8 == 7 or bar == end - 1
             self.groove(bar, kick=FILL if last else FOUR, force=1.04)
+            if k % 2 == 0:
+                self.accent(bar, vel=118)
             if k % 4 == 0:
                 self.crash(bar)
         for i in range(3):
@@ -379,7 +407,7 @@ class Piece:
         # two bars on the dominant: the lead holds its A, the drums roll on
         self.song.note('lead', LEAD, beat(end - 2), 7.5, pitch('A5'), 100)
         self.song.note('lead', DOUBLE, beat(end - 2), 7.5, pitch('A4'), 75)
-        self.drum('hits', SNARE, end - 1, ROLL_16, 0.75)
+        self.drum('beat', SNARE, end - 1, ROLL_16, 0.75)
 
     def ending(self):
         first, end = SECTIONS['ending']
