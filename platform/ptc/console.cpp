@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "ptc/ptc.h"
 #include "ptc/shown_format.h"
 #include "ptc/video_driver.h"
+#include "ptc/wayland_surface.h"
 #include "scale/picture_scaler.h"
 
 namespace ptc {
@@ -37,6 +39,7 @@ struct Console::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;       // the box's size
+    std::unique_ptr<WaylandSurface> wayland;  // in place of the renderer, on Wayland
     std::vector<uint32_t> picture;        // the last one loaded
     std::optional<PictureScaler> scaler;  // to the texture's size
     std::deque<int> keys;
@@ -124,7 +127,28 @@ void drawPicture(Console::State& s) {
     SDL_UnlockTexture(s.texture);
 }
 
+// A scaler of the box's size, made anew only when the box changes size.
+void prepareScaler(Console::State& s, const Box& box) {
+    if (s.scaler && s.scaler->width() == box.w && s.scaler->height() == box.h) return;
+    s.scaler.emplace(s.width, s.height, box.w, box.h);
+}
+
+// On Wayland: the picture scaled straight into a buffer of the window's
+// pixels, whose bars stay black from the buffer's making.
+void updateWayland(Console::State& s) {
+    int outputW = 0, outputH = 0;
+    SDL_GetWindowSizeInPixels(s.window, &outputW, &outputH);
+    const Box box = fitPicture(outputW, outputH);
+    if (box.w <= 0 || box.h <= 0) return;
+    const WaylandSurface::Frame frame = s.wayland->frame(outputW, outputH);
+    prepareScaler(s, box);
+    uint32_t* corner = frame.pixels + static_cast<size_t>(box.y) * (frame.pitch / 4) + box.x;
+    s.scaler->scale(s.picture.data(), corner, frame.pitch);
+    s.wayland->present();
+}
+
 void release(Console::State& s) {
+    s.wayland.reset();  // before the window whose surface it draws on
     s.scaler.reset();
     if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
@@ -192,22 +216,27 @@ void Console::open(const char* title, int width, int height, const Format& forma
     setIcon(s.window, s.icon, s.iconSize);
 
     // Vertical sync where the system has it; SDL_RENDER_VSYNC=0 in the
-    // environment turns it off (the frame-rate measure does that). Without a
-    // graphics card, SDL's software renderer (SDL_RENDER_DRIVER still wins).
-    // SDL would still give that renderer's window an OpenGL texture to draw
-    // into: the window's own memory, shared with the X server, is cheaper.
-    if (!graphicsCardDraws(s.window)) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // environment turns it off (the frame-rate measure does that). On
+    // Wayland our own shared-memory buffers carry the picture. Elsewhere,
+    // without a graphics card, SDL's software renderer (SDL_RENDER_DRIVER
+    // still wins). SDL would still give that renderer's window an OpenGL
+    // texture to draw into: the window's own memory, shared with the X
+    // server, is cheaper.
+    s.wayland = WaylandSurface::attach(s.window, SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE));
+    if (!s.wayland) {
+        if (!graphicsCardDraws(s.window)) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (s.renderer == nullptr) fail("cannot create a renderer");
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (s.renderer == nullptr) fail("cannot create a renderer");
     if (s.hideCursor) SDL_ShowCursor(SDL_DISABLE);
 
     s.width = width;
     s.height = height;
     s.picture.assign(static_cast<size_t>(width) * height, 0);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     pump(s);
 }
 
@@ -229,6 +258,11 @@ void Console::load(const void* pixels, int width, int height, int pitch) {
 void Console::update() {
     State& s = *state_;
     if (!s.open) throw DynamicError("the console is not open");
+    if (s.wayland) {
+        updateWayland(s);
+        pump(s);
+        return;
+    }
     int outputW = 0, outputH = 0;
     if (SDL_GetRendererOutputSize(s.renderer, &outputW, &outputH) != 0) fail("the window is lost");
     const Box box = fitPicture(outputW, outputH);

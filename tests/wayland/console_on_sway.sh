@@ -10,4 +10,11 @@ source "$(dirname "$0")/sway_session.sh"
 start_sway "$scale"
 start_keyboard "$keyboard"
 export KX52_KEYS=$session_dir/keys KX52_SHOT_DIR=$session_dir KX52_OUTPUT_PIXELS=1920x1080
-"$test"
+# Each case in a process of its own, as the show opens its one console: a
+# second console in the same process sometimes stayed at its windowed size
+# on sway (SDL's configure never came through), which the show never meets.
+status=0
+for case in $("$test" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'); do
+    "$test" --gtest_filter="$case" || status=1
+done
+exit $status

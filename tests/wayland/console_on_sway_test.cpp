@@ -55,18 +55,17 @@ Shot screenshot(const std::string& path) {
     return shot;
 }
 
-// Shows the picture until the renderer's output is w x h (at most 2 s).
-bool settle(ptc::Console& console, const std::vector<uint32_t>& picture, int w, int h) {
-    SDL_Renderer* renderer = SDL_GetRenderer(consoleWindow());
+// Shows the picture until the window is w x h pixels (at most 2 s).
+::testing::AssertionResult settle(ptc::Console& console, const std::vector<uint32_t>& picture, int w, int h) {
     int gotW = 0, gotH = 0;
     for (int i = 0; i < 400; ++i) {
         console.load(picture.data(), kPictureW, kPictureH, kPictureW * 4);
         console.update();
-        SDL_GetRendererOutputSize(renderer, &gotW, &gotH);
-        if (gotW == w && gotH == h) return true;
+        SDL_GetWindowSizeInPixels(consoleWindow(), &gotW, &gotH);
+        if (gotW == w && gotH == h) return ::testing::AssertionSuccess();
         SDL_Delay(5);
     }
-    return false;
+    return ::testing::AssertionFailure() << "the window is " << gotW << "x" << gotH << " pixels, not " << w << "x" << h ;
 }
 
 void pressKeys(const std::string& line) {

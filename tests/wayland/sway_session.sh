@@ -30,6 +30,13 @@ fi
 mount -t tmpfs -o mode=1777,size=1m kx52-x11 /tmp/.X11-unix || skip "cannot mount a private /tmp/.X11-unix"
 source "$wayland_dir/../desktop_session.sh"
 
+# The number of an X socket that was not there before sway started.
+new_x11() {
+    local n
+    n=$(ls /tmp/.X11-unix | grep -vxF "$x11_before" | sed -n 's/^X\([0-9]*\)$/\1/p' | head -n1)
+    [ -n "$n" ] && echo "$n"
+}
+
 sway_tree() { swaymsg -t get_tree | /usr/bin/python3 "$wayland_dir/sway_tree.py" "$1"; }
 
 sway_window() {
@@ -41,7 +48,9 @@ sway_window() {
 
 # $1: the output's scale (1, 1.5, 2); $2: its size in pixels, 1920x1080 unless given.
 start_sway() {
-    local scale=${1:-1} size=${2:-1920x1080} run=$session_dir/run i
+    local scale=${1:-1} size=${2:-1920x1080} run=$session_dir/run
+    # XWayland's display: the socket sway makes in our private /tmp/.X11-unix.
+    x11_before=$(ls /tmp/.X11-unix)
     # sway refuses to run as root: it runs as nobody, in a runtime folder of
     # its own; the tests, as root, still reach its sockets.
     chmod 711 "$session_dir"
@@ -66,8 +75,8 @@ CONF
     wait_until 100 sh -c "ls '$run' | grep -q '^sway-ipc\\..*\\.sock\$'" || fail "sway did not start: $(tail -n 5 "$session_dir/sway.log")"
     export SWAYSOCK="$run/$(ls "$run" | grep '^sway-ipc\..*\.sock$' | head -n1)"
     export WAYLAND_DISPLAY=$(ls "$run" | grep -E '^wayland-[0-9]+$' | head -n1)
-    wait_until 50 sh -c 'ls /tmp/.X11-unix | grep -q "^X[0-9]"' || fail "sway started no XWayland"
-    export DISPLAY=":$(ls /tmp/.X11-unix | sed -n 's/^X\([0-9]*\)$/\1/p' | head -n1)"
+    wait_until 50 new_x11 >/dev/null || fail "sway started no XWayland"
+    export DISPLAY=":$(new_x11)"
     # XWayland lets in its own user only; on a desktop that is every program.
     # Starts it, as a first X client would.
     env -i DISPLAY="$DISPLAY" setpriv --reuid=65534 --regid=65534 --clear-groups \
