@@ -100,6 +100,7 @@ void pump(Console::State& s) {
             if (const int code = virtualKeyCode(symbol); code != 0) s.keys.push_back(code);
         } else if (event.type == SDL_QUIT ||
                    (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            if (s.wayland) s.wayland->endIfLost();
             // Closing the window asks the show to end the way Escape does.
             if (!s.closeQueued) s.keys.push_back(Key::kEscape);
             s.closeQueued = true;

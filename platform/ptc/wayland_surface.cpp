@@ -9,10 +9,12 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ptc/error_report.h"
 #include "ptc/ptc.h"
 #include "ptc/wayland_surface.h"
 
@@ -74,7 +76,7 @@ public:
     bool usable() const { return shm_ != nullptr; }
 
     Frame frame(int w, int h) override {
-        checkDisplay();
+        endIfLost();
         if (w != width_ || h != height_) {
             dropBuffers();
             width_ = w;
@@ -107,7 +109,7 @@ public:
             wl_callback_add_listener(pending_, &kFrameListener, &pending_);
         }
         wl_surface_commit(surface_);
-        if (wl_display_flush(display_) < 0 && errno != EAGAIN) checkDisplay();
+        if (wl_display_flush(display_) < 0 && errno != EAGAIN) endIfLost();
     }
 
 private:
@@ -165,7 +167,7 @@ private:
             wl_display_cancel_read(display_);
         }
         wl_display_dispatch_queue_pending(display_, queue_);
-        checkDisplay();
+        endIfLost();
     }
 
     template <typename Done>
@@ -178,10 +180,12 @@ private:
         }
     }
 
-    void checkDisplay() {
-        if (wl_display_get_error(display_) != 0) {
-            throw DynamicError("lost the display: the Wayland compositor closed the connection");
-        }
+    void endIfLost() override {
+        if (wl_display_get_error(display_) == 0) return;
+        const char* name = std::getenv("WAYLAND_DISPLAY");
+        writeConsoleError(std::string("lost the display ") + (name != nullptr ? name : "") +
+                          ": the Wayland compositor closed the connection");
+        _exit(0);  // the system releases the window, the sound device and the rest
     }
 
     wl_display* display_;

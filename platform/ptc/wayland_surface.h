@@ -25,10 +25,14 @@ public:
         size_t pitch;      // bytes per row
     };
     // A buffer of w x h pixels free to draw into; it keeps what was drawn in
-    // it last time at this size. Throws DynamicError when the display is lost.
+    // it last time at this size.
     virtual Frame frame(int w, int h) = 0;
     // Shows the buffer frame() gave.
     virtual void present() = 0;
+    // Ends the program as a lost X display does (display_loss.h): the
+    // console error on stderr, exit code 0, at once, when the compositor
+    // has gone. SDL reports that as a quit, which would read as Escape.
+    virtual void endIfLost() = 0;
 };
 
 }  // namespace ptc

@@ -5,6 +5,8 @@
 #   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD show SCALE    Enter: native full screen over
 #       the whole output, lit, moving and drawn at the output's own pixels;
 #       Down runs on; Escape: 0
+#   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD swaydies SCALE  the compositor goes
+#       away mid-show: a console error, exit code 0
 # SCALE is the output's scale (1, 1.5, 2). Sound goes to SDL's dummy driver.
 # KX52_SHOTS=PREFIX keeps the screenshots as PREFIX-a.png and PREFIX-b.png.
 set -euo pipefail
@@ -57,6 +59,17 @@ wait_until 150 covering || fail "no full-screen window titled kx52 covering the 
 [ "$shell" = xdg_shell ] || fail "the show runs through $shell, not natively on Wayland"
 [ "$app_id" = kx52 ] || fail "the show's app_id is $app_id, not kx52 (the desktop finds its menu entry and icon by it)"
 echo "show: $shell, app_id $app_id, full screen ${w}x${h}+$x+$y"
+
+if [ "$scenario" = swaydies ]; then
+    sleep 2
+    asked=$(now_ms)
+    kill "${session_pids[0]}"  # sway, with XWayland
+    wait_end "$show_pid" 5 || fail "the show still runs 5 s after its compositor went away"
+    [ "$status" -eq 0 ] || fail "exit code $status after losing the compositor, expected 0"
+    grep -q "^Console error: lost the display" "$session_err" || fail "no console error about the lost display"
+    echo "sway gone: console error after $(($(now_ms) - asked)) ms, exit code 0"
+    exit 0
+fi
 
 sleep 4
 grim "$session_dir/a.png"
