@@ -165,5 +165,21 @@ class Verdicts(unittest.TestCase):
         self.assertEqual(s['failing_seconds'], 3)          # seconds 2, 3 and 4 hold such windows
 
 
+    def test_extended_is_4_to_6_held_4_s(self):
+        # 2.5 Hz: a transition every 0.2 s from 0.2 s to 5.0 s, where it turns
+        # black for good; 4 or more in the trailing second from 0.8 s to 5.4 s
+        # (the window holding 4.4, 4.6, 4.8 and 5.0), 4 s of them by 4.8 s.
+        s = analyse(whole(held(5, square(2.5, WHITE, BLACK))), 7, 60).summary('screen')
+        self.assertEqual(len(s['extended_stretches']), 1)
+        start, end = s['extended_stretches'][0]
+        self.assertAlmostEqual(start, 4.8, delta=0.05)
+        self.assertAlmostEqual(end, 5.4, delta=0.05)
+        # Seconds of more than 6 fail and do not add up to an extended
+        # stretch: 5 Hz held 6 s leaves none behind it as it fades out.
+        s = analyse(whole(held(6, square(5, WHITE, BLACK))), 8, 60).summary('screen')
+        self.assertEqual(s['general'], 'fail')
+        self.assertEqual(s['extended_frames'], 0)
+
+
 if __name__ == '__main__':
     unittest.main()

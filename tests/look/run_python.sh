@@ -4,7 +4,7 @@
 set -euo pipefail
 py=/usr/bin/python3
 if ! [ -x "$py" ] || ! "$py" -c 'import numpy' 2>/dev/null; then
-  echo "skipped: /usr/bin/python3 with python3-numpy is not installed"
+  echo "SKIP: /usr/bin/python3 with python3-numpy is not installed"
   exit 77
 fi
 exec "$py" "$@"

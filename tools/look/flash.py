@@ -5,9 +5,10 @@ it too).
 A transition is a change of relative luminance (sRGB, linearised, Rec. 709
 weights) of at least 0.1 where the darker state is below 0.8; a flash is a
 pair of opposing transitions. More than 3 flashes (6 transitions) in any one
-second fails; 4 or more transitions a second held for 4 s of any 5 s fails as
-"extended". A red transition is a change of more than 20 in 320 x (R - G - B)
-(linear values, negatives set to 0) where the redder state is saturated red,
+second fails; 4 to 6 transitions a second held for 4 s of any 5 s fails as
+"extended" (at each frame of that stretch that still has 4 or more). A red
+transition is a change of more than 20 in 320 x (R - G - B) (linear values,
+negatives set to 0) where the redder state is saturated red,
 R / (R + G + B) >= 0.8: the WCAG 2.0 working definition. Its newer wording,
 a change of 0.2 in CIE 1976 (u', v') chromaticity, has no chromaticity for
 black, so a red/black flash, the commonest kind, would fall outside it; this
@@ -49,7 +50,7 @@ RED_STEP = 20.0            # more than this change in 320 x (R - G - B)
 AREA = 0.25
 FIELD_OF = (256, 341, 768, 1024)   # 10-degree field on the reference screen
 MAX_TRANSITIONS = 6        # more than 3 flashes in a second fails
-EXTENDED_MIN = 4           # 4 or more transitions a second ...
+EXTENDED_MIN = 4           # 4 to 6 transitions a second ...
 EXTENDED_HELD_S = 4        # ... for 4 s ...
 EXTENDED_SPAN_S = 5        # ... of any 5 s
 RULES = ('screen', 'field')
@@ -173,7 +174,7 @@ class AreaTransitions:
         self.hi_at = np.zeros(positions, np.int64)
         self.count = np.zeros(positions, np.int32)     # transitions in the trailing second
         self.moves = {}                                # frame -> positions that made one then
-        self.held = np.zeros(positions, np.int32)      # frames of the trailing 5 s with >= 4
+        self.held = np.zeros(positions, np.int32)      # frames of the trailing 5 s with 4 to 6
         self.heldring = {}
         self.frame = -1
 
@@ -228,14 +229,15 @@ class AreaTransitions:
         gone = self.moves.pop(t - self.fps, None)
         if gone is not None:
             self.count -= gone
-        warn = self.count >= EXTENDED_MIN
+        warn = (self.count >= EXTENDED_MIN) & (self.count <= MAX_TRANSITIONS)
         if warn.any():
             self.heldring[t] = warn
             self.held += warn
         gone = self.heldring.pop(t - EXTENDED_SPAN_S * self.fps, None)
         if gone is not None:
             self.held -= gone
-        return int(self.count.max()), bool((self.held >= EXTENDED_HELD_S * self.fps).any())
+        extended = (self.held >= EXTENDED_HELD_S * self.fps) & (self.count >= EXTENDED_MIN)
+        return int(self.count.max()), bool(extended.any())
 
 
 class Analyser:

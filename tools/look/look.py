@@ -14,12 +14,26 @@ Per 10-second window and over the whole show it prints
           yellow, green, cyan, blue, magenta (HSV hue in 60-degree sectors);
   level   the mean music level (0..128) and the share of loud frames (> 35).
 
+Beside them, for the viewer's safety and the captions (flash.py and
+reading.py say how each is measured):
+  flashes   general and red flash transitions in the worst one-second window
+            ending in each second, by two area rules (25 % of the screen; 25 %
+            of a 10-degree field), the failing and extended stretches and a
+            verdict per rule;
+  captions  how long each caption stays on screen (from the signals), and the
+            share of frames sampled every 2 s from 0:10 to 5:18 whose caption
+            band Tesseract reads as a line of the poem, after its self-check
+            on the clean strips.
+
 --strip writes a film strip (a frame every 2 s, with time marks), --plot a
-plot of luma over time beside the music's level, --check exits 1 unless the
-show meets its targets.
+plot of luma over time beside the music's level and the flash counts, --check
+exits 1 unless the show meets its look targets, --check-safety exits 1 unless
+it meets the flash and caption targets (2 when the caption reading cannot be
+judged: no Tesseract, or its self-check fails).
 
 Usage: look.py [--capture PATH] [--music FILE] [--signals-in FILE]
-               [--strip PNG] [--plot PNG] [--thumb W] [--check]
+               [--strip PNG] [--plot PNG] [--thumb W] [--no-ocr]
+               [--check] [--check-safety]
 """
 import argparse
 import os
@@ -28,6 +42,9 @@ import sys
 import tempfile
 
 import numpy as np
+
+import flash
+import reading
 
 W, H = 320, 200
 FRAME_BYTES = W * H * 4
@@ -39,6 +56,8 @@ LOUD = 35
 SAT_MIN_VALUE = 96
 SAT_MIN_SATURATION = 0.75
 SIGNALS_RECORD = 4 + 4 + 4 * 1024 + 4
+MAX_LEVEL = 450           # the show clamps the level word there
+LEVEL_CALL_FAILED = 0xFFFFFFFF
 COLOURS = ('red', 'yellow', 'green', 'cyan', 'blue', 'magenta')
 
 # Targets over the whole show at 60 frames a second.
@@ -47,6 +66,11 @@ DARK_MAX = 0.10
 FLOOD_MAX = 0.03
 WINDOW_MEDIAN_MIN = 10.0
 CHECKED_WINDOWS = range(1, 32)   # 0:10 to 5:20; the first and last may fade
+# Safety and caption targets (--check-safety): the flash limits by the
+# 25 %-of-screen rule, and captions that stay and read.
+CAPTION_MEDIAN_MIN = 2.0
+CAPTION_1S_MIN = 0.80
+OCR_SHARE_MIN = 0.60
 
 
 def measure(frames):
@@ -77,12 +101,15 @@ def measure(frames):
 
 
 def read_levels(path):
-    """The music level (low 16 bits of the level word) of every recorded frame."""
+    """The music level of every recorded frame, as the show takes it from the
+    level word: its low 16 bits, at most 450, and 0 when the call failed."""
     data = np.fromfile(path, dtype=np.uint8)
     if data.size % SIGNALS_RECORD:
         sys.exit(f"look: {path} is not a whole number of signal records")
     words = data.reshape(-1, SIGNALS_RECORD)[:, 4:8].copy().view('<u4').ravel()
-    return (words & 0xFFFF).astype(np.int32)
+    levels = np.minimum(words & 0xFFFF, MAX_LEVEL).astype(np.int32)
+    levels[words == LEVEL_CALL_FAILED] = 0
+    return levels
 
 
 def scaled_signals(path, factor, out):
@@ -121,7 +148,7 @@ def film_strip(thumbs, times, thumb_w, path):
     sheet.save(path)
 
 
-def plot(luma, levels, fps, path):
+def plot(luma, levels, fps, path, flashes=None):
     import matplotlib
     matplotlib.use('Agg')
     import matplotlib.pyplot as plt
@@ -130,7 +157,9 @@ def plot(luma, levels, fps, path):
     def smooth(v):
         k = np.ones(second) / second
         return np.convolve(v, k, mode='same')
-    fig, (a, b) = plt.subplots(2, 1, figsize=(14, 6), sharex=True)
+    rows = 3 if flashes is not None else 2
+    fig, axes = plt.subplots(rows, 1, figsize=(14, 3 * rows), sharex=True)
+    a, b = axes[0], axes[1]
     a.plot(t, luma, lw=0.3, color='0.7', label='frame')
     a.plot(t, smooth(luma), lw=1.0, color='C0', label='1 s mean')
     a.axhline(DARK, color='C3', lw=0.8, ls='--', label=f'dark ({DARK:g})')
@@ -144,11 +173,115 @@ def plot(luma, levels, fps, path):
     b.set_ylabel('music level (0-128)')
     b.set_xlabel('show time, s')
     b.legend(loc='upper right', fontsize=8)
-    for ax in (a, b):
+    if flashes is not None:
+        flash_plot(axes[2], flashes)
+    b.set_xlabel('show time, s' if rows == 2 else '')
+    for ax in axes:
         ax.set_xticks(np.arange(0, SHOW_S + 1, 30))
         ax.grid(alpha=0.3)
     fig.tight_layout()
     fig.savefig(path, dpi=100)
+
+
+def flash_plot(ax, result):
+    """Per second, the worst count of transitions in a one-second window, by
+    both area rules; failing seconds above the line, extended ones shaded."""
+    sec = np.arange(len(result.per_second('screen')))
+    ax.step(sec, result.per_second('field'), where='post', lw=0.8, color='C1', label='25 % of a 10-degree field')
+    ax.step(sec, result.per_second('screen'), where='post', lw=1.0, color='C0', label='25 % of the screen')
+    red = result.per_second('screen', 'red')
+    if red.any():
+        ax.step(sec, red, where='post', lw=0.8, color='C3', label='red, 25 % of the screen')
+    ax.axhline(flash.MAX_TRANSITIONS + 0.5, color='C3', lw=0.8, ls='--', label='fails above 6 (3 flashes)')
+    for a, b in result.stretches(result.extended_only('screen')):
+        ax.axvspan(a, b, color='C1', alpha=0.2, lw=0)
+    ax.set_ylabel('flash transitions in 1 s')
+    ax.set_xlabel('show time, s')
+    ax.legend(loc='upper right', fontsize=8)
+
+
+def clock(t):
+    return f"{int(t) // 60}:{int(t) % 60:02d}"
+
+
+def spans(stretches, most=6):
+    if not stretches:
+        return 'none'
+    text = ', '.join(f"{a:.1f}-{b:.1f} s" for a, b in stretches[:most])
+    more = len(stretches) - most
+    return text + (f" and {more} more" if more > 0 else '') + \
+        f" ({len(stretches)} from {stretches[0][0]:.1f} s to {stretches[-1][1]:.1f} s)"
+
+
+def print_flashes(result):
+    print("flashes: general transitions in the worst one-second window ending in each second,"
+          " 25 % of the screen / of a 10-degree field (* fails, + extended)")
+    screen, field = result.per_second('screen'), result.per_second('field')
+    ext = result.extended['screen', 'general']
+    for row in range(0, len(screen), 10):
+        cells = []
+        for s in range(row, min(row + 10, len(screen))):
+            mark = '*' if screen[s] > flash.MAX_TRANSITIONS else \
+                '+' if ext[s * result.fps:(s + 1) * result.fps].any() else ' '
+            cells.append(f"{screen[s]:2d}/{field[s]:2d}{mark}")
+        print(f"  {clock(row)}  " + ' '.join(cells))
+    red = [result.per_second(rule, 'red') for rule in flash.RULES]
+    if not any(r.any() for r in red):
+        print("red: no red transitions over a quarter of the screen or of a field")
+    else:
+        print("red transitions, the same way (seconds with none left out):")
+        for s in np.flatnonzero(red[0] + red[1]):
+            print(f"  {clock(s)}  {red[0][s]:2d}/{red[1][s]:2d}{'*' if red[0][s] > flash.MAX_TRANSITIONS else ''}")
+    names = {'screen': '25 % of the screen', 'field': '25 % of a 10-degree field'}
+    for rule in flash.RULES:
+        f = result.summary(rule)
+        print(f"flash rule {names[rule]}: general {f['general'].upper()}, red {f['red'].upper()};"
+              f" failing seconds {f['failing_seconds']}, failing frames {f['failing_frames']},"
+              f" worst {f['worst']} transitions in 1 s (at {f['worst_at']:.1f} s),"
+              f" extended frames {f['extended_frames']}; red failing seconds {f['red_failing_seconds']},"
+              f" red worst {f['red_worst']}, red extended frames {f['red_extended_frames']}")
+        print(f"  failing: {spans(f['fail_stretches'])}")
+        print(f"  extended: {spans(f['extended_stretches'])}")
+
+
+def print_captions(times, ocr):
+    t = reading.time_figures(times)
+    print(f"captions on screen: {t['stretches']} between loud frames, median {t['median']:.2f} s,"
+          f" {100 * t['share_1s']:.0f} % at least 1 s, {100 * t['share_2s']:.0f} % at least 2 s")
+    if ocr is None:
+        print("caption reading: not asked (--no-ocr)")
+    elif ocr['status'] == 'skipped':
+        print(f"caption reading: skipped, {ocr['why']}")
+    elif ocr['status'] == 'broken':
+        print(f"caption reading: OCR BROKEN, {ocr['why']}: no figure (the captions were not judged)")
+    else:
+        print(f"caption reading (tesseract): {ocr['read']} of {ocr['frames']} frames read"
+              f" ({100 * ocr['share']:.1f} %), median similarity {ocr['median']:.2f};"
+              f" self-check read {ocr['self_read']} of {ocr['self_total']} clean strips")
+        if ocr['failed']:
+            print(f"  the reader failed on {ocr['failed']} frames, counted unread ({ocr['failure']})")
+    return t
+
+
+def safety_faults(flashes, times, ocr):
+    """The flash and caption targets missed, and whether the reading could be judged."""
+    faults = []
+    f = flashes.summary('screen')
+    if f['failing_seconds']:
+        faults.append(f"{f['failing_seconds']} seconds with more than 3 flashes (worst {f['worst']} transitions)")
+    if f['extended_frames']:
+        faults.append(f"extended flashing in {f['extended_frames']} frames")
+    if f['red'] != 'pass':
+        faults.append(f"red flashes {f['red']}")
+    t = reading.time_figures(times)
+    if t['median'] < CAPTION_MEDIAN_MIN:
+        faults.append(f"captions stay {t['median']:.2f} s (median; at least {CAPTION_MEDIAN_MIN:g})")
+    if t['share_1s'] < CAPTION_1S_MIN:
+        faults.append(f"{100 * t['share_1s']:.0f} % of captions stay 1 s (at least {100 * CAPTION_1S_MIN:g} %)")
+    judged = ocr is not None and ocr['status'] == 'ok'
+    if judged and ocr['share'] < OCR_SHARE_MIN:
+        faults.append(f"{100 * ocr['share']:.1f} % of captions read (at least {100 * OCR_SHARE_MIN:g} %)")
+    return faults, judged
 
 
 def render(args, signals_path):
@@ -161,6 +294,7 @@ def render(args, signals_path):
     block = max(1, args.fps)
     buf = bytearray(FRAME_BYTES * block)
     lumas, floods, thumbs, times = [], [], [], []
+    flashes = flash.Analyser(args.fps, (H, W))
     index = 0
     every = 2 * args.fps
     while True:
@@ -175,6 +309,7 @@ def render(args, signals_path):
         if whole:
             frames = np.frombuffer(buf, dtype='<u4', count=whole * W * H).reshape(whole, H, W)
             luma, flooded = measure(frames)
+            flashes.feed(frames)
             lumas.append(luma)
             floods.append(flooded)
             for i in range(whole):
@@ -188,7 +323,7 @@ def render(args, signals_path):
         sys.exit(f"look: {args.capture} failed with status {proc.returncode}")
     if not lumas:
         sys.exit("look: no frames")
-    return np.concatenate(lumas), np.concatenate(floods), thumbs, times
+    return np.concatenate(lumas), np.concatenate(floods), thumbs, times, flashes.result()
 
 
 def main():
@@ -203,7 +338,10 @@ def main():
     p.add_argument('--strip', help='film strip PNG')
     p.add_argument('--thumb', type=int, default=160, help='film strip frame width (default 160)')
     p.add_argument('--plot', help='luma and level plot PNG')
-    p.add_argument('--check', action='store_true', help='exit 1 unless the targets hold')
+    p.add_argument('--no-ocr', action='store_true', help='leave out the caption reading (about a minute)')
+    p.add_argument('--check', action='store_true', help='exit 1 unless the look targets hold')
+    p.add_argument('--check-safety', action='store_true',
+                   help='exit 1 unless the flash and caption targets hold, 2 if the reading cannot be judged')
     args = p.parse_args()
 
     if args.spectrum_scale is not None and not args.signals_in:
@@ -212,7 +350,7 @@ def main():
         signals = args.signals_out or os.path.join(tmp, 'signals.bin')
         if args.spectrum_scale is not None:
             args.signals_in = scaled_signals(args.signals_in, args.spectrum_scale, os.path.join(tmp, 'scaled.bin'))
-        luma, flooded, thumbs, times = render(args, signals)
+        luma, flooded, thumbs, times, flashes = render(args, signals)
         levels = read_levels(args.signals_in or signals)
 
     fps = args.fps
@@ -239,13 +377,31 @@ def main():
     print(f"frames {len(luma)}, lowest window median from 0:10 to 5:20: {medians.get(worst, 0.0):.1f}"
           f" (at {worst * WINDOW_S // 60}:{worst * WINDOW_S % 60:02d})")
 
+    print_flashes(flashes)
+    samples = [f for f, t in zip(thumbs, times) if t in reading.SAMPLES]
+    times_on = reading.caption_times(levels, fps)
+    ocr = None if args.no_ocr else reading.legibility(samples)
+    print_captions(times_on, ocr)
+
     if args.strip:
         film_strip(thumbs, times, args.thumb, args.strip)
         print(f"film strip: {args.strip}")
     if args.plot:
-        plot(luma, levels, fps, args.plot)
+        plot(luma, levels, fps, args.plot, flashes)
         print(f"plot: {args.plot}")
 
+    status = 0
+    if args.check_safety:
+        faults, judged = safety_faults(flashes, times_on, ocr)
+        for f in faults:
+            print(f"FAIL: {f}")
+        if faults:
+            status = 1
+        elif not judged:
+            print("caption reading not judged: no safety verdict")
+            status = 2
+        else:
+            print("all safety targets hold")
     if args.check:
         faults = []
         if len(luma) < int(SHOW_S * fps) - fps:
@@ -265,7 +421,7 @@ def main():
         if faults:
             return 1
         print("all targets hold")
-    return 0
+    return status
 
 
 if __name__ == '__main__':
