@@ -70,7 +70,8 @@ class CaptionTimes(unittest.TestCase):
         for times, n_faults in (([2.0, 2.5, 1.0, 3.0, 0.5], 0),   # median 2, 80 % at 1 s
                                 ([2.0, 2.5, 0.9, 3.0, 0.5], 1),   # 60 % at 1 s
                                 ([1.9, 1.9, 1.0, 3.0, 2.5], 1),   # median 1.9
-                                ([0.4, 0.3, 0.5], 2)):
+                                ([0.4, 0.3, 0.5], 2),
+                                ([], 1)):                         # no caption follows another
             faults, judged = look.safety_faults(NoFlashes(), np.array(times), ocr)
             self.assertEqual(len(faults), n_faults, (times, faults))
             self.assertTrue(judged)

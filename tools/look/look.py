@@ -274,9 +274,11 @@ def safety_faults(flashes, times, ocr):
     if f['red'] != 'pass':
         faults.append(f"red flashes {f['red']}")
     t = reading.time_figures(times)
-    if t['median'] < CAPTION_MEDIAN_MIN:
+    if not t['stretches']:
+        faults.append("no caption follows another (fewer than two loud frames with quiet ones between)")
+    elif t['median'] < CAPTION_MEDIAN_MIN:
         faults.append(f"captions stay {t['median']:.2f} s (median; at least {CAPTION_MEDIAN_MIN:g})")
-    if t['share_1s'] < CAPTION_1S_MIN:
+    if t['stretches'] and t['share_1s'] < CAPTION_1S_MIN:
         faults.append(f"{100 * t['share_1s']:.0f} % of captions stay 1 s (at least {100 * CAPTION_1S_MIN:g} %)")
     judged = ocr is not None and ocr['status'] == 'ok'
     if judged and ocr['share'] < OCR_SHARE_MIN:
