@@ -7,6 +7,8 @@
 #       Down runs on; Escape: 0
 #   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD swaydies SCALE  the compositor goes
 #       away mid-show: a console error, exit code 0
+#   show_on_sway.sh KX52 MUSIC_DIR KEYBOARD x11fallback SCALE  WAYLAND_DISPLAY
+#       names no display: dialog and show come up through XWayland; Escape: 0
 # SCALE is the output's scale (1, 1.5, 2). Sound goes to SDL's dummy driver.
 # KX52_SHOTS=PREFIX keeps the screenshots as PREFIX-a.png and PREFIX-b.png.
 set -euo pipefail
@@ -36,13 +38,20 @@ start_keyboard "$keyboard"
 read -r out_w out_h < <(sway_tree output | sed 's/.*w=\([0-9]*\) h=\([0-9]*\).*/\1 \2/')
 echo "sway: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY, output ${out_w}x${out_h} logical at scale $scale"
 
-(cd "$music_dir" && exec env SDL_AUDIODRIVER=dummy setsid "$show" >"$session_dir/show.out" 2>"$session_err") &
+# x11fallback: WAYLAND_DISPLAY names a display that does not answer; the
+# show must still come up, through XWayland.
+wayland_for_show=$WAYLAND_DISPLAY want_shell=xdg_shell
+if [ "$scenario" = x11fallback ]; then
+    wayland_for_show=wayland-none want_shell=xwayland
+fi
+(cd "$music_dir" && exec env SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY="$wayland_for_show" \
+    setsid "$show" >"$session_dir/show.out" 2>"$session_err") &
 show_pid=$!
 session_pids+=("$show_pid")
 
 dialog_focused() { sway_window vt_s && [ "$focused" = 1 ]; }
 wait_until 150 dialog_focused || fail "no focused set-up dialog (title vt_s) within 15 s"
-[ "$shell" = xdg_shell ] || fail "the dialog runs through $shell, not natively"
+[ "$shell" = "$want_shell" ] || fail "the dialog runs through $shell, not $want_shell"
 echo "dialog: $shell, app_id $app_id, ${w}x${h}"
 
 if [ "$scenario" = cancel ]; then
@@ -56,9 +65,16 @@ fi
 keys Return
 covering() { sway_window kx52 && [ "$fullscreen" = 1 ] && [ "$w" = "$out_w" ] && [ "$h" = "$out_h" ]; }
 wait_until 150 covering || fail "no full-screen window titled kx52 covering the output within 15 s ($(sway_tree kx52))"
-[ "$shell" = xdg_shell ] || fail "the show runs through $shell, not natively on Wayland"
-[ "$app_id" = kx52 ] || fail "the show's app_id is $app_id, not kx52 (the desktop finds its menu entry and icon by it)"
+[ "$shell" = "$want_shell" ] || fail "the show runs through $shell, not $want_shell"
 echo "show: $shell, app_id $app_id, full screen ${w}x${h}+$x+$y"
+if [ "$scenario" = x11fallback ]; then
+    keys Escape
+    wait_end "$show_pid" 2 || fail "the show still runs 2 s after Escape"
+    [ "$status" -eq 0 ] || fail "exit code $status after Escape, expected 0"
+    echo "Escape: exit code 0"
+    exit 0
+fi
+[ "$app_id" = kx52 ] || fail "the show's app_id is $app_id, not kx52 (the desktop finds its menu entry and icon by it)"
 
 if [ "$scenario" = swaydies ]; then
     sleep 2
