@@ -9,7 +9,8 @@ scale=$3
 source "$(dirname "$0")/sway_session.sh"
 start_sway "$scale"
 start_keyboard "$keyboard"
-export KX52_KEYS=$session_dir/keys KX52_SHOT_DIR=$session_dir KX52_OUTPUT_PIXELS=1920x1080
+export KX52_KEYS=$session_dir/keys KX52_SHOT_DIR=$session_dir KX52_OUTPUT_PIXELS=1920x1080 KX52_SCALE=$scale \
+    KX52_SWAY_TREE=$wayland_dir/sway_tree.py
 # Each case in a process of its own, as the show opens its one console: a
 # second console in the same process sometimes stayed at its windowed size
 # on sway (SDL's configure never came through), which the show never meets.

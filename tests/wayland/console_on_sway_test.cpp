@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,10 +37,12 @@ struct Shot {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB
 };
 
-// grim's whole output as a binary PPM.
-Shot screenshot(const std::string& path) {
+// grim's screenshot as a binary PPM: the whole output, or the region given
+// as "x,y wxh" in the output's logical pixels.
+Shot screenshot(const std::string& path, const std::string& region = "") {
     Shot shot;
-    if (std::system(("grim -t ppm " + path).c_str()) != 0) return shot;
+    const std::string where = region.empty() ? "" : "-g '" + region + "' ";
+    if (std::system(("grim -t ppm " + where + path).c_str()) != 0) return shot;
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maxValue = 0;
@@ -66,6 +69,28 @@ Shot screenshot(const std::string& path) {
         SDL_Delay(5);
     }
     return ::testing::AssertionFailure() << "the window is " << gotW << "x" << gotH << " pixels, not " << w << "x" << h ;
+}
+
+// The shot is the scaler's picture in a 4:3 box with black bars around it.
+void expectScalersPicture(const Shot& shot, const std::vector<uint32_t>& picture) {
+    const int outputW = shot.w, outputH = shot.h;
+    const ptc::Box box = ptc::fitPicture(outputW, outputH);
+    PictureScaler scaler(kPictureW, kPictureH, box.w, box.h);
+    std::vector<uint32_t> expected(size_t(box.w) * box.h);
+    scaler.scale(picture.data(), expected.data(), size_t(box.w) * 4);
+    int wrong = 0;
+    for (int y = 0; y < outputH && wrong < 10; ++y) {
+        for (int x = 0; x < outputW && wrong < 10; ++x) {
+            const bool inside = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+            const uint32_t want = inside ? expected[size_t(y - box.y) * box.w + (x - box.x)] & 0xffffff : 0u;
+            const uint32_t got = shot.pixels[size_t(y) * outputW + x];
+            if (got != want) {
+                ++wrong;
+                ADD_FAILURE() << "at " << x << "," << y << (inside ? " in the box" : " in a bar") << ": shown "
+                              << std::hex << got << ", scaler " << want;
+            }
+        }
+    }
 }
 
 void pressKeys(const std::string& line) {
@@ -103,23 +128,7 @@ TEST_F(ConsoleOnSway, FullScreenShowsTheScalersPictureAtTheOutputsPixels) {
     ASSERT_EQ(shot.w, outputW) << "no screenshot, or not at the output's pixels";
     ASSERT_EQ(shot.h, outputH);
 
-    const ptc::Box box = ptc::fitPicture(outputW, outputH);
-    PictureScaler scaler(kPictureW, kPictureH, box.w, box.h);
-    std::vector<uint32_t> expected(size_t(box.w) * box.h);
-    scaler.scale(picture.data(), expected.data(), size_t(box.w) * 4);
-    int wrong = 0;
-    for (int y = 0; y < outputH && wrong < 10; ++y) {
-        for (int x = 0; x < outputW && wrong < 10; ++x) {
-            const bool inside = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
-            const uint32_t want = inside ? expected[size_t(y - box.y) * box.w + (x - box.x)] & 0xffffff : 0u;
-            const uint32_t got = shot.pixels[size_t(y) * outputW + x];
-            if (got != want) {
-                ++wrong;
-                ADD_FAILURE() << "at " << x << "," << y << (inside ? " in the box" : " in a bar") << ": shown "
-                              << std::hex << got << ", scaler " << want;
-            }
-        }
-    }
+    expectScalersPicture(shot, picture);
 }
 
 // The keys the show reads, as Windows virtual-key codes, from a real keyboard
@@ -145,6 +154,47 @@ TEST_F(ConsoleOnSway, KeysArriveAndAltEnterTogglesFullScreen) {
     codes.clear();
     while (console.key()) codes.push_back(console.read().code());
     EXPECT_EQ(codes, (std::vector<int>{18}));
+}
+
+// Windowed, the picture fills the window's own pixels too, and the window
+// shows the scaler's picture pixel for pixel.
+TEST(ConsoleOnSwayWindowed, ShowsTheScalersPictureAtTheWindowsPixels) {
+    const double scale = std::atof(env("KX52_SCALE").c_str());
+    ASSERT_GT(scale, 0) << "run by console_on_sway.sh, which says the output's scale";
+    const ptc::Format format{32, 0xff0000, 0x00ff00, 0x0000ff, 0};
+    ptc::Console console;
+    console.option("windowed output");
+    console.open("kx52", kPictureW, kPictureH, format, 0);
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "wayland");
+    int logicalW = 0, logicalH = 0;
+    SDL_GetWindowSize(consoleWindow(), &logicalW, &logicalH);
+    const int w = int(logicalW * scale + 0.5), h = int(logicalH * scale + 0.5);
+    const std::vector<uint32_t> picture = lines::noise(99);
+    ASSERT_TRUE(settle(console, picture, w, h));
+    for (int i = 0; i < 3; ++i) {
+        console.load(picture.data(), kPictureW, kPictureH, kPictureW * 4);
+        console.update();
+        SDL_Delay(20);
+    }
+    // Where sway put the window, in logical pixels.
+    const std::string ask = "swaymsg -t get_tree | /usr/bin/python3 " + env("KX52_SWAY_TREE") + " kx52";
+    FILE* tree = popen(ask.c_str(), "r");
+    ASSERT_NE(tree, nullptr);
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, tree) != nullptr;
+    pclose(tree);
+    ASSERT_TRUE(read) << "sway has no window titled kx52";
+    const char* at = std::strstr(line, " x=");
+    int x = 0, y = 0, rectW = 0, rectH = 0;
+    ASSERT_TRUE(at != nullptr && std::sscanf(at, " x=%d y=%d w=%d h=%d", &x, &y, &rectW, &rectH) == 4) << line;
+    ASSERT_EQ(rectW, logicalW) << line;
+    ASSERT_EQ(rectH, logicalH) << line;
+    const Shot shot = screenshot(env("KX52_SHOT_DIR") + "/window.ppm", std::to_string(x) + "," + std::to_string(y) +
+                                                                          " " + std::to_string(rectW) + "x" +
+                                                                          std::to_string(rectH));
+    ASSERT_EQ(shot.w, w) << "no screenshot, or not at the window's pixels";
+    ASSERT_EQ(shot.h, h);
+    expectScalersPicture(shot, picture);
 }
 
 }  // namespace
