@@ -169,7 +169,10 @@ class Cards : public ::testing::TestWithParam<CardCase> {};
 
 TEST_P(Cards, WhiteGroundDarkTextOnTheRight) {
     const CardCase c = GetParam();
-    const Picture p = picture(c.index);
+    // Card 1's top 30 rows are the caption band's (below): the card's own
+    // picture is the rest, on white.
+    Picture p = picture(c.index);
+    if (c.index == kCard1) std::fill(p.v.begin(), p.v.begin() + 320 * 30, 255);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 320; ++x) ASSERT_EQ(p.at(x, y), 255) << x << "," << y;
     std::array<long, 256> hist{};
@@ -202,9 +205,15 @@ INSTANTIATE_TEST_SUITE_P(Art, Cards,
                                            CardCase{kCard3, 298, 118, 128, 200}),  // faint grey marks
                          [](const auto& info) { return "card" + std::to_string(info.param.index - 1); });
 
-TEST(Card1, TopThirtyRowsAreWhiteForTheCaptionBand) {
+// Only the caption band reads card 1's top 30 rows, as a mask on its whole
+// picture: one even dark grey dims the band so the caption, eleven times
+// brighter, stays under the colour's wrap at 255 and can be read.
+TEST(Card1, TopThirtyRowsAreOneDarkGreyForTheCaptionBand) {
     const Picture p = picture(kCard1);
-    for (int i = 0; i < 320 * 30; ++i) ASSERT_EQ(p.v[i], 255) << i;
+    const int32_t grey = p.v[0];
+    EXPECT_GE(grey, 8);
+    EXPECT_LE(grey, 32);
+    for (int i = 0; i < 320 * 30; ++i) ASSERT_EQ(p.v[i], grey) << i;
 }
 
 TEST(Ribbon, OneLineOfTextAlongTheBottom) {

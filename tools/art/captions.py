@@ -2,8 +2,10 @@
 every line stands on its own; the 38th strip is a small wave mark.
 
 The caption band only asks whether a strip pixel is white, so the text's
-shape is the set of grey pixels: faint anti-aliasing is left white to keep
-the letters crisp there, and the rest is spread over 15 greys.
+shape is the set of grey pixels: only the faintest anti-aliasing is left
+white, so the strokes are full. The band lights the letters from a grainy,
+moving picture, and thin strokes broke up into dots there; the rest is
+spread over 15 greys.
 """
 import numpy as np
 
@@ -55,7 +57,7 @@ TEXT_LEVELS = np.rint(np.linspace(246, 117, 15)).astype(np.uint8)   # light edge
 MARK_LEVELS = np.rint(np.linspace(227, 135, 15)).astype(np.uint8)
 FONT = ('DejaVuSans', 16)
 TOP = 6             # first row the letters may use; the last is 21
-EDGE = 0.22         # coverage below this stays ground
+EDGE = 0.06         # coverage below this stays ground
 
 
 def quantise(cov, levels):

@@ -1,9 +1,12 @@
 """The three title cards: the show's name with its subtitle, who made it,
 and a goodbye. White cards with dark text; the show multiplies its picture
 by them, so the letters cut black shapes out of the moving city.
-
 Text sits in the right part (from column 136, from row 48); rows 0-47 stay
-white because the caption band reads card 1's top rows as plain white.
+white, but for card 1's top 30 rows, which only the caption band reads: it
+multiplies its picture by them, and the caption's letters show eleven times
+brighter than the band around them, so a white band made them too bright to
+read (their colour wraps past 255 into speckle). A dark grey there makes the
+band a dim bar with the caption lit in it.
 """
 import numpy as np
 
@@ -11,6 +14,8 @@ import draw
 
 WIDTH, HEIGHT = 320, 200
 LEFT, TOP = 136, 48
+BAND_ROWS = 30
+BAND_GREY = 16
 
 BOLD, BODY = 'DejaVuSans-Bold', 'DejaVuSansCondensed-Bold'
 
@@ -73,6 +78,7 @@ def card1():
     cov = train(cov, 138, 124)
     img = to_card(cov)
     specks(img, np.random.RandomState(101), 9, 238, 250, (4, 60, 128, 196))
+    img[:BAND_ROWS] = BAND_GREY
     return draw.to_bytes(img)
 
 
