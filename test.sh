@@ -3,44 +3,65 @@
 # the renderer under AddressSanitizer+UndefinedBehaviorSanitizer and the audio
 # layer under ThreadSanitizer, then the Windows builds and their tests under
 # Wine, then the web page and its tests under node and headless Chromium.
+# Ends with a table of each stage's time, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-kx52_install_deps
 
-kx52_build build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# stage NAME COMMAND...: runs the command as one row of the table.
+stage_rows=() stage_name="" stage_start=0 run_start=$(date +%s)
+stage() {
+  stage_name=$1 stage_start=$(date +%s)
+  shift
+  "$@"
+  stage_rows+=("$(printf '%6d s  %s' $(($(date +%s) - stage_start)) "$stage_name")")
+  stage_name=""
+}
+stage_table() {
+  local status=$?
+  echo
+  echo "stage times:"
+  [ ${#stage_rows[@]} -eq 0 ] || printf '  %s\n' "${stage_rows[@]}"
+  [ -z "$stage_name" ] || printf '  %6d s  %s  FAILED (exit code %d)\n' $(($(date +%s) - stage_start)) "$stage_name" "$status"
+  printf '  %6d s  total\n' $(($(date +%s) - run_start))
+}
+trap stage_table EXIT
 
-kx52_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=address,undefined -- asan_tests
-ctest --test-dir build-asan --output-on-failure -L asan
+stage "installs" kx52_install_deps
 
-kx52_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=thread -- tsan_tests
-ctest --test-dir build-tsan --output-on-failure -L tsan
+stage "build: plain" kx52_build build
+stage "ctest: plain" ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+stage "build: asan" kx52_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=address,undefined -- asan_tests
+stage "ctest: asan" ctest --test-dir build-asan --output-on-failure -L asan
+
+stage "build: tsan" kx52_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=thread -- tsan_tests
+stage "ctest: tsan" ctest --test-dir build-tsan --output-on-failure -L tsan
 
 # Each fuzz harness for 60 s when clang is there (deps/fuzz.txt installs it).
 if command -v clang++ >/dev/null; then
-  tests/fuzz/run_fuzzers.sh 60 build-fuzz
+  stage "fuzzers" tests/fuzz/run_fuzzers.sh 60 build-fuzz
 fi
 
 # The Windows builds, 64- and 32-bit (libraries cross-built once into
-# ~/.cache), their images' resources, and their programs under Wine: the
-# 64-bit ones run here always; the 32-bit ones only where the machine runs
-# 32-bit programs and wine32 is installed (scripts/win32.sh), and otherwise
-# say they were skipped and why.
-windows_start=$(date +%s)
-scripts/win32_build.sh 64
-scripts/win32_build.sh 32
-ctest --test-dir build-win64 --output-on-failure -L win64
-ctest --test-dir build-win32 --output-on-failure -L win32
+# ~/.cache, their own stage so that a cold cache shows), their images'
+# resources, and their programs under Wine: the 64-bit ones run here always;
+# the 32-bit ones only where the machine runs 32-bit programs and wine32 is
+# installed (scripts/win32.sh), and otherwise say they were skipped and why.
+for bits in 64 32; do
+  host=$([ $bits = 64 ] && echo x86_64-w64-mingw32 || echo i686-w64-mingw32)
+  stage "win$bits: libraries" scripts/win32_libs.sh $host
+  stage "win$bits: build" scripts/win32_build.sh $bits
+done
+stage "ctest: win64" ctest --test-dir build-win64 --output-on-failure -L win64
+stage "ctest: win32" ctest --test-dir build-win32 --output-on-failure -L win32
 # ctest does not show a skipped test's output: say why here.
-grep -h '^SKIP:' build-win32/Testing/Temporary/LastTest.log | sort | uniq -c || true
-echo "windows: built and tested in $(($(date +%s) - windows_start)) s"
+grep -h '^SKIP:' build-win32/Testing/Temporary/LastTest.log build-win64/Testing/Temporary/LastTest.log |
+  sort | uniq -c || true
 
 # The web page (libraries cross-built once into ~/.cache/kx52-web): the wasm
 # renderer's frames and the music's analysis against the Linux build's under
 # node, then the page itself in headless Chromium.
-web_start=$(date +%s)
-scripts/web.sh
-web_tests=$(date +%s)
-ctest --test-dir build-web --output-on-failure -L web
-echo "web: tested in $(($(date +%s) - web_tests)) s; built and tested in $(($(date +%s) - web_start)) s"
+stage "web: libraries" bash -c 'source scripts/web_env.sh && EMSDK_PYTHON=/usr/bin/python3 scripts/web_libs.sh'
+stage "web: build" scripts/web.sh
+stage "ctest: web" ctest --test-dir build-web --output-on-failure -L web
