@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The web page's figures in headless Chromium on this machine:
+"""The web page's figures in a headless browser (Chromium, or Firefox ESR
+with --browser firefox) on this machine, in a 1280 x 800 window:
 
 - the renderer's frames a second in a loop (window.kx52Page.renderBench);
 - the show itself: frame intervals over SECONDS from the page's
@@ -10,7 +11,7 @@
 - the first frame after OK (firstFrameAt - okAt);
 - how far the show's clock is ahead of the music frame its signals analyse.
 
-    page_bench.py [SITE_DIR] [--seconds 30] [--frames 600] [--runs 3]
+    page_bench.py [SITE_DIR] [--browser chromium|firefox] [--seconds 30] [--frames 600] [--runs 3]
 
 SITE_DIR defaults to build-web/site. Benchmarks, not tests: they print
 figures beside their targets and the machine's load, and fail only when the
@@ -27,7 +28,7 @@ import time
 sys.dont_write_bytecode = True  # no cache files in the source tree
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-from browser import Browser, Site  # noqa: E402
+from browser import Site, launch  # noqa: E402
 
 
 def load():
@@ -59,12 +60,13 @@ def show_run(b, site, seconds):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site", nargs="?", default=os.path.join(ROOT, "build-web", "site"))
+    parser.add_argument("--browser", choices=("chromium", "firefox"), default="chromium")
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--frames", type=int, default=600)
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
 
-    print("load before:", load())
+    print(f"browser: {args.browser}; load before:", load())
     sizes, zipped = download(args.site)
     for name, size in sizes.items():
         print(f"  {name:<16} {size:>10,} bytes")
@@ -74,7 +76,7 @@ def main():
 
     site = Site(args.site)
     try:
-        with Browser() as b:
+        with launch(args.browser, 1280, 800) as b:
             got = show_run(b, site, args.seconds)
             times = got["times"]
             intervals = [b - a for a, b in zip(times, times[1:])]

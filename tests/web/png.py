@@ -1,6 +1,7 @@
-"""Reads the 8-bit, non-interlaced RGB or RGBA PNGs that Chromium's
+"""Reads the 8-bit, non-interlaced RGB or RGBA PNGs that the browsers'
 screenshots are, into rows of (r, g, b) tuples: enough to measure a picture
 without an imaging library."""
+import io
 import struct
 import zlib
 
@@ -78,3 +79,20 @@ def differing_share(a, b, threshold=24):
     moved = sum(1 for ra, rb in zip(a, b) for pa, pb in zip(ra, rb)
                 if max(abs(x - y) for x, y in zip(pa, pb)) > threshold)
     return moved / (len(a) * len(a[0]))
+
+
+
+def shrunk_rows(data, width):
+    """A PNG's pixels scaled down to `width` pixels wide (the height in
+    proportion, each pixel the mean of the block it covers), as rows: for a
+    full-size screenshot, too large to read here in good time (12 s for a
+    1366 x 768 one), so Pillow decodes and scales it."""
+    try:
+        from PIL import Image
+    except ImportError as missing:
+        raise RuntimeError("python3-pil is not installed (apt-get install python3-pil)") from missing
+    image = Image.open(io.BytesIO(data)).convert("RGB")
+    if image.width > width:
+        image = image.resize((width, max(1, round(image.height * width / image.width))), Image.BOX)
+    pixels = list(image.getdata())
+    return [pixels[y * image.width:(y + 1) * image.width] for y in range(image.height)]

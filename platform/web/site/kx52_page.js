@@ -21,6 +21,10 @@
   let frameTime = 0;      // the animation frame being drawn
   let heldOkKey = null;   // the key that pressed OK: its repeats are not the show's
   let dialog = null;      // {element, controls: Map(id -> element)}
+  let lastPointer = 'mouse';  // the kind of pointer the viewer last pressed with
+  let touchShow = false;      // the viewer has touched the page: the show's own controls are shown
+  let leavingOnPurpose = false;      // the page itself is leaving full screen
+  let hiddenSinceFullscreen = false;  // the tab went to the back while in full screen
   const boxes = [];       // message boxes on the page, the newest last
   const screen = { source: null, sourceImage: null, middle: null, multiple: 0 };
 
@@ -75,6 +79,12 @@
     onAbort: (what) => log('kx52: the program stopped: ' + what),
   };
 
+  // A key for the show, by its page name (KeyboardEvent.code): keys, taps,
+  // the end control, Back and leaving full screen all come this way.
+  function showKey(code) {
+    return Module.ccall('kx52_console_key', 'number', ['string'], [code]);
+  }
+
   // --- message boxes ---
 
   function messageBox(caption, text) {
@@ -89,6 +99,7 @@
     box.querySelector('p').textContent = text;
     box.querySelector('button').addEventListener('click', () => dismiss(box));
     $('messages').appendChild(box);
+    fitDialog(box);
     boxes.push(box);
     box.querySelector('button').focus();
   }
@@ -99,6 +110,13 @@
     if (boxes.length) boxes[boxes.length - 1].querySelector('button').focus();
     else if (dialog) focusFirstIn(dialog);
     else if (page.phase === 'ended') $('again').focus();
+  }
+
+  // Dialogs are drawn at twice the system's size where there is room, and
+  // smaller on a phone, so that every control stays on the screen.
+  function fitDialog(element) {
+    const zoom = Math.min(2, 0.94 * innerWidth / element.offsetWidth, 0.94 * innerHeight / element.offsetHeight);
+    element.style.setProperty('--dialog-zoom', String(zoom));
   }
 
   function focusFirstIn(d) {
@@ -155,6 +173,7 @@
       client.style.height = look.height + 'px';
       client.style.font = fontCss(look.typeface, look.pixels, look.weight, look.italic);
       document.body.appendChild(element);
+      fitDialog(element);
       dialog = { element, controls: new Map() };
       page.phase = 'dialog';
     },
@@ -206,10 +225,16 @@
       page.okAt = performance.now();
       page.phase = 'show';
       $('log').hidden = true;
+      // A phone's Back ends the show: it has a step of history to take back.
+      history.pushState({ kx52: 'show' }, '');
+      if (lastPointer !== 'mouse') showTouchControls();
     },
 
     runEnded(how, code) {
       page.phase = 'ended';
+      $('end-show').hidden = true;
+      // The show's step of history goes with it (unless Back took it already).
+      if (history.state && history.state.kx52 === 'show') history.back();
       page.end = { how, code };
       $('ended-how').textContent = `${ENDINGS[how] || how} Exit code ${code}.`;
       $('ended').hidden = false;
@@ -268,6 +293,7 @@
         const context = $('screen').getContext('2d');
         context.imageSmoothingEnabled = true;
         context.drawImage(screen.middle, box.x, box.y, box.w, box.h);
+        placeEndControl(box);
       }
       page.frames += 1;
       page.frameTimes.push(frameTime);
@@ -277,15 +303,32 @@
 
     canvasClose() {
       if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
-      if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+      if (document.fullscreenElement && document.exitFullscreen) {
+        leavingOnPurpose = true;
+        document.exitFullscreen().catch(() => {});
+      }
       $('screen').hidden = true;
     },
 
+    // One pass per animation frame. A hidden tab gets none: there a slow
+    // timer goes on with the passes, so that the show still ends when the
+    // music does, and the picture is where the clock is once it is shown.
     startFrames() {
-      const step = (time) => {
+      let going = true;
+      let lastPass = performance.now();
+      const pass = (time) => {
         frameTime = time;
-        if (Module._kx52_frame()) requestAnimationFrame(step);
+        lastPass = performance.now();
+        going = going && !!Module._kx52_frame();
+        if (!going) clearInterval(behind);
+        return going;
       };
+      const step = (time) => {
+        if (pass(time)) requestAnimationFrame(step);
+      };
+      const behind = setInterval(() => {
+        if (going && document.hidden && performance.now() - lastPass > 500) pass(performance.now());
+      }, 1000);
       requestAnimationFrame(step);
     },
   };
@@ -305,8 +348,12 @@
   }
 
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else document.documentElement.requestFullscreen().then(holdEscape).catch(() => {});
+    if (document.fullscreenElement) {
+      leavingOnPurpose = true;
+      document.exitFullscreen().catch(() => {});
+    } else {
+      document.documentElement.requestFullscreen().then(holdEscape).catch(() => {});
+    }
   }
 
   window.addEventListener('keydown', (e) => {
@@ -337,7 +384,7 @@
       e.preventDefault();
       return;
     }
-    Module.ccall('kx52_console_key', 'number', ['string'], [e.code]);
+    showKey(e.code);
     if (MOVING.has(e.code)) e.preventDefault();
   });
 
@@ -345,6 +392,79 @@
     if (e.code === heldOkKey) heldOkKey = null;
     // Space's own click on a focused box or button comes at keyup: the dialog has already acted.
     if (dialog && e.code === 'Space') e.preventDefault();
+  });
+
+  // --- touch, Back and full screen: a phone has no keys ---
+
+  window.addEventListener('pointerdown', (e) => {
+    lastPointer = e.pointerType || 'mouse';
+    if (lastPointer !== 'mouse' && page.phase === 'show') showTouchControls();
+  }, true);
+
+  function showTouchControls() {
+    touchShow = true;
+    $('end-show').hidden = false;
+  }
+
+  // The end control sits inside the picture's top right corner (the bars
+  // stay black); the box is in canvas pixels, the control in CSS pixels.
+  function placeEndControl(box) {
+    const control = $('end-show');
+    if (!touchShow || control.hidden) return;
+    const scale = $('screen').clientWidth / $('screen').width;
+    control.style.left = (box.x + box.w) * scale - control.offsetWidth + 'px';
+    control.style.top = box.y * scale + 'px';
+  }
+
+  $('end-show').addEventListener('click', (e) => {
+    e.stopPropagation();
+    if (page.phase === 'show') showKey('Escape');
+  });
+
+  // A tap on the picture is Down: the next card. A finger that slid is not a tap.
+  let tapFrom = null;
+  $('screen').addEventListener('pointerdown', (e) => {
+    tapFrom = e.pointerType === 'mouse' ? null : { x: e.clientX, y: e.clientY, id: e.pointerId };
+  });
+  $('screen').addEventListener('pointerup', (e) => {
+    const from = tapFrom;
+    tapFrom = null;
+    if (!from || from.id !== e.pointerId || page.phase !== 'show') return;
+    if (Math.hypot(e.clientX - from.x, e.clientY - from.y) <= 24) showKey('ArrowDown');
+  });
+
+  // The browser's Back ends the show.
+  window.addEventListener('popstate', () => {
+    if (page.phase === 'show') showKey('Escape');
+  });
+
+  // Leaving full screen the browser's way (Escape where the browser keeps
+  // it, a phone's Back or swipe) ends the show, as Escape does. Going to
+  // another tab or app leaves it too: that is not an end. Chromium reports
+  // that leaving once the tab is back in front, Firefox just before the tab
+  // goes to the back, hence the short wait.
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) hiddenSinceFullscreen = true;
+  });
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement) {
+      hiddenSinceFullscreen = document.hidden;
+      return;
+    }
+    if (leavingOnPurpose) {
+      leavingOnPurpose = false;
+      return;
+    }
+    setTimeout(() => {
+      const hidden = hiddenSinceFullscreen || document.hidden;
+      hiddenSinceFullscreen = false;
+      if (!hidden && page.phase === 'show') showKey('Escape');
+    }, 300);
+  });
+
+  window.addEventListener('resize', () => {
+    if (dialog) fitDialog(dialog.element);
+    boxes.forEach(fitDialog);
   });
 
   $('again').addEventListener('click', () => location.reload());
