@@ -17,6 +17,10 @@ esac
 [[ $port =~ ^[0-9]+$ ]] || { echo "web.sh: PORT must be a number, not $port" >&2; exit 2; }
 source scripts/setup.sh
 source scripts/web_env.sh
+# emcc runs under the python3 first on PATH unless told: Debian's own starts
+# quicker (0.7 s a call against 1.9 s under a pyenv shim, and a library's
+# configure makes hundreds of calls).
+export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 
 start=$(date +%s)
 prefix=$(scripts/web_libs.sh)
