@@ -3,7 +3,8 @@
 // scaled on the CPU (scale/picture_scaler.h) into a texture of the box's own
 // size, which is copied 1:1: on a machine without a graphics card that is far
 // cheaper than scaling with the renderer, and the screen shows exactly what a
-// capture at that size shows.
+// capture at that size shows. On Wayland the scaled picture goes straight
+// into the window's own shared-memory buffers instead (wayland_surface.h).
 #include <SDL.h>
 
 #include <cstdlib>
