@@ -12,8 +12,10 @@ start_keyboard "$keyboard"
 export KX52_KEYS=$session_dir/keys KX52_SHOT_DIR=$session_dir KX52_OUTPUT_PIXELS=1920x1080 KX52_SCALE=$scale \
     KX52_SWAY_TREE=$wayland_dir/sway_tree.py
 # Each case in a process of its own, as the show opens its one console: a
-# second console in the same process sometimes stayed at its windowed size
-# on sway (SDL's configure never came through), which the show never meets.
+# second full-screen console in the same process, right after the first one
+# went, was in about half the runs configured by sway 1.7 at its floating
+# size (the protocol log shows sway's configure with 320 x 240), which the
+# show never meets.
 status=0
 for case in $("$test" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'); do
     "$test" --gtest_filter="$case" || status=1
