@@ -34,6 +34,7 @@ struct Layer {
     HSTREAM handle = 0;
     HSTREAM lastHandle = 0;
     std::atomic<float> volume{1.0f};
+    int64_t stoppedNs = -1;  // when BASS_Stop paused the output; -1 while it plays
     std::atomic<int> error{kBassOk};
 };
 
@@ -64,17 +65,25 @@ T succeed(Layer& l, T result) {
 
 // The output callback: the stream's next frames (silence where it has none),
 // recorded as they are before the volume so that muted music is still analysed.
-void mix(float* stereo, uint32_t frames, void* context) {
+// The music keeps the show's clock whatever happens to the sound (MusicClock).
+void mix(const HandOver& h, void* context) {
     Layer& l = *static_cast<Layer*>(context);
     const int64_t now = nowNs();
+    float* stereo = h.stereo;
+    const uint32_t frames = h.frames;
     uint32_t got = 0;
     Stream* s = l.stream.get();
     if (s && s->playing) {
+        const int64_t skip = s->clock.skip(now, h.latencyFrames, int64_t(s->consumed()), h.rejoin);
+        if (skip > 0) s->skip(uint64_t(skip));
         got = s->take(stereo, frames);
-        if (got > 0 && s->firstFrame.load() < 0) s->firstFrame = l.history.sent();
+        if (got > 0 && s->firstFrame.load() < 0) {
+            s->firstFrame = l.history.sent();
+            s->clock.start(now + int64_t(h.latencyFrames) * 1000000000 / kSampleRate);
+        }
     }
     std::memset(stereo + 2 * got, 0, (frames - got) * 2 * sizeof(float));
-    l.history.append(stereo, frames, now);
+    l.history.append(stereo, frames, now, h.latencyFrames);
     const float volume = l.volume.load();
     if (volume == 0.0f) {
         std::memset(stereo, 0, frames * 2 * sizeof(float));
@@ -111,8 +120,9 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*) {
     const int opened = l.output.open(error == kBassOk && device != 0, mix, &l);
     if (error == kBassOk) error = opened;
     l.volume = 1.0f;
-    l.history.restart(l.output.latencyFrames());
+    l.history.restart();
     l.pace.restart();
+    l.stoppedNs = -1;
     l.output.pause(false);
     l.initialised = true;
     return error == kBassOk ? succeed(l, 1) : fail(l, error, 0);
@@ -148,6 +158,13 @@ BOOL BASS_Start() {
     Layer& l = layer();
     std::lock_guard<std::mutex> hold(l.api);
     if (!l.initialised) return fail(l, kBassErrorInit, 0);
+    if (l.stoppedNs >= 0 && l.stream) {
+        // Stopped, not lost: the music goes on where it was held.
+        l.output.lock();
+        l.stream->clock.hold(nowNs() - l.stoppedNs);
+        l.output.unlock();
+    }
+    l.stoppedNs = -1;
     l.output.pause(false);
     return succeed(l, 1);
 }
@@ -215,6 +232,7 @@ BOOL BASS_Stop() {
     std::lock_guard<std::mutex> hold(l.api);
     if (!l.initialised) return fail(l, kBassErrorInit, 0);
     l.output.pause(true);
+    if (l.stoppedNs < 0) l.stoppedNs = nowNs();
     return succeed(l, 1);
 }
 

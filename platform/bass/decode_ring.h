@@ -40,6 +40,15 @@ public:
         return n;
     }
 
+    // Consumer: drops up to `frames` frames unread, returns how many.
+    uint32_t drop(uint32_t frames) {
+        const uint64_t tail = tail_.load(std::memory_order_relaxed);
+        const uint64_t ready = head_.load() - tail;
+        const uint32_t n = ready < frames ? uint32_t(ready) : frames;
+        tail_.store(tail + n);
+        return n;
+    }
+
 private:
     std::vector<float> buf_;
     std::atomic<uint64_t> head_{0};  // frames written in all

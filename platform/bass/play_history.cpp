@@ -5,11 +5,17 @@
 
 #include "bass/analysis.h"
 
-PlayHistory::PlayHistory() : ring_(kRingFrames * 2, 0.0f) {}
+namespace {
+constexpr auto kRelaxed = std::memory_order_relaxed;
+}  // namespace
 
-void PlayHistory::restart(uint32_t latencyFrames) {
-    std::fill(ring_.begin(), ring_.end(), 0.0f);
-    latency_ = latencyFrames;
+PlayHistory::PlayHistory() : ring_(new std::atomic<float>[kRingFrames * 2]) {
+    restart();
+}
+
+void PlayHistory::restart() {
+    for (uint64_t i = 0; i < kRingFrames * 2; ++i) ring_[i].store(0.0f, kRelaxed);
+    latency_ = 0;
     start_ = 0;
     end_ = 0;
     timeNs_ = 0;
@@ -17,22 +23,24 @@ void PlayHistory::restart(uint32_t latencyFrames) {
     seq_ = 0;
 }
 
-void PlayHistory::append(const float* stereo, uint32_t frames, int64_t nowNs) {
+void PlayHistory::append(const float* stereo, uint32_t frames, int64_t nowNs, uint32_t latencyFrames) {
     // Only this thread writes the stamp, so it reads its own without the lock.
     const Stamp before{start_.load(std::memory_order_relaxed), end_.load(std::memory_order_relaxed),
-                       timeNs_.load(std::memory_order_relaxed), floor_.load(std::memory_order_relaxed)};
+                       timeNs_.load(std::memory_order_relaxed), floor_.load(std::memory_order_relaxed),
+                       latency_.load(std::memory_order_relaxed)};
     const int64_t start = before.end;
     const int64_t floor = heardAt(before, nowNs);
     for (uint32_t i = 0; i < frames; ++i) {
         const uint64_t at = (uint64_t(start) + i) % kRingFrames;
-        ring_[2 * at] = stereo[2 * i];
-        ring_[2 * at + 1] = stereo[2 * i + 1];
+        ring_[2 * at].store(stereo[2 * i], kRelaxed);
+        ring_[2 * at + 1].store(stereo[2 * i + 1], kRelaxed);
     }
     seq_.fetch_add(1);
     start_.store(start);
     end_.store(start + frames);
     timeNs_.store(nowNs);
     floor_.store(floor);
+    latency_.store(latencyFrames);
     seq_.fetch_add(1);
 }
 
@@ -43,7 +51,7 @@ PlayHistory::Stamp PlayHistory::stamp() const {
             std::this_thread::yield();
             continue;
         }
-        Stamp s{start_.load(), end_.load(), timeNs_.load(), floor_.load()};
+        Stamp s{start_.load(), end_.load(), timeNs_.load(), floor_.load(), latency_.load()};
         if (seq_.load() == before) return s;
     }
 }
@@ -54,7 +62,7 @@ int64_t PlayHistory::heardAt(const Stamp& s, int64_t nowNs) const {
     const int64_t played = sinceNs * kSampleRate / 1000000000;
     // A late hand-over leaves the device playing out what it holds; past its
     // last frame, hold still rather than run ahead of what it has been given.
-    const int64_t heard = std::min(s.start - int64_t(latency_) + played, s.end);
+    const int64_t heard = std::min(s.start - s.latency + played, s.end);
     return std::max({int64_t(0), s.floor, heard});
 }
 
@@ -69,11 +77,12 @@ void PlayHistory::copyHeard(int64_t nowNs, float* stereo, uint32_t count) const 
         for (uint32_t i = 0; i < count; ++i) {
             const int64_t f = first + i;
             const uint64_t at = uint64_t(f) % kRingFrames;
-            stereo[2 * i] = f < 0 ? 0.0f : ring_[2 * at];
-            stereo[2 * i + 1] = f < 0 ? 0.0f : ring_[2 * at + 1];
+            stereo[2 * i] = f < 0 ? 0.0f : ring_[2 * at].load(kRelaxed);
+            stereo[2 * i + 1] = f < 0 ? 0.0f : ring_[2 * at + 1].load(kRelaxed);
         }
         // Valid unless the writer may have come round the ring onto the copied
         // frames meanwhile (a reader stalled for most of a second).
+        std::atomic_thread_fence(std::memory_order_acquire);
         if (end_.load() + kMaxChunk <= first + int64_t(kRingFrames)) return;
     }
 }

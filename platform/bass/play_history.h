@@ -5,6 +5,8 @@
 //
 // The output hands over `frames` frames at time t; a device that has
 // `latency` frames queued ahead of them starts playing them at t + latency.
+// Each hand-over gives its own latency: the player can change mid-show (a
+// device lost, the silent clock in its place, a device again).
 // Between two hand-overs the heard position advances in real time, up to the
 // last frame sent, and never goes back: a hand-over after the device ran dry
 // (the process was stopped, say) is heard from where the sound stopped. A
@@ -12,7 +14,7 @@
 // sent reach.
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class PlayHistory {
 public:
@@ -22,10 +24,11 @@ public:
     PlayHistory();
 
     // Forgets everything; only while no writer runs.
-    void restart(uint32_t latencyFrames);
+    void restart();
 
-    // Writer: records the frames handed to the device at `nowNs`.
-    void append(const float* stereo, uint32_t frames, int64_t nowNs);
+    // Writer: records the frames handed over at `nowNs` to a player that
+    // holds `latencyFrames` frames ahead of them.
+    void append(const float* stereo, uint32_t frames, int64_t nowNs, uint32_t latencyFrames);
 
     // Frames sent in all: the number the next frame sent will have.
     int64_t sent() const { return end_.load(); }
@@ -43,16 +46,19 @@ private:
         int64_t end;    // frames sent in all
         int64_t timeNs; // when it was handed over
         int64_t floor;  // the frame heard then, by the hand-over before it
+        int64_t latency;  // frames the player held ahead of it
     };
     Stamp stamp() const;
     int64_t heardAt(const Stamp& s, int64_t nowNs) const;
 
-    std::vector<float> ring_;
-    uint32_t latency_ = 0;
+    // Read while the writer may be coming round onto the same frames (the
+    // copy is then taken again): relaxed atomics, as plain as floats.
+    std::unique_ptr<std::atomic<float>[]> ring_;
     // A sequence lock over the stamp: odd while the writer updates it.
     std::atomic<uint32_t> seq_{0};
     std::atomic<int64_t> start_{0};
     std::atomic<int64_t> end_{0};
     std::atomic<int64_t> timeNs_{0};
     std::atomic<int64_t> floor_{0};
+    std::atomic<int64_t> latency_{0};
 };

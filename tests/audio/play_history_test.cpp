@@ -26,7 +26,7 @@ std::vector<float> numbered(int64_t first, uint32_t frames) {
 
 TEST(PlayHistory, NothingSentMeansSilenceAtFrameZero) {
     PlayHistory h;
-    h.restart(512);
+    h.restart();
     EXPECT_EQ(h.heardFrame(123456789), 0);
     std::vector<float> out(16, 1.0f);
     h.copyHeard(123456789, out.data(), 8);
@@ -35,14 +35,14 @@ TEST(PlayHistory, NothingSentMeansSilenceAtFrameZero) {
 
 TEST(PlayHistory, SubtractsTheDeviceBufferAndAdvancesInRealTime) {
     PlayHistory h;
-    h.restart(512);
+    h.restart();
     const int64_t t0 = 1000000000;
-    h.append(numbered(0, 512).data(), 512, t0);
+    h.append(numbered(0, 512).data(), 512, t0, 512);
     // frame 0 starts to be heard one buffer after it was handed over
     EXPECT_EQ(h.heardFrame(t0), 0);
     EXPECT_EQ(h.heardFrame(t0 + nsFor(300)), 0);
     const int64_t t1 = t0 + nsFor(512);
-    h.append(numbered(512, 512).data(), 512, t1);
+    h.append(numbered(512, 512).data(), 512, t1, 512);
     const struct {
         int64_t atNs;
         int64_t heard;
@@ -60,9 +60,9 @@ TEST(PlayHistory, SubtractsTheDeviceBufferAndAdvancesInRealTime) {
 
 TEST(PlayHistory, WithoutBufferingTheHandOverIsHeardAtOnce) {
     PlayHistory h;
-    h.restart(0);
+    h.restart();
     const int64_t t0 = 5000;
-    h.append(numbered(0, 512).data(), 512, t0);
+    h.append(numbered(0, 512).data(), 512, t0, 0);
     EXPECT_EQ(h.heardFrame(t0), 0);
     EXPECT_EQ(h.heardFrame(t0 + nsFor(200)), 200);
     EXPECT_EQ(h.heardFrame(t0 + nsFor(900)), 512);
@@ -70,8 +70,8 @@ TEST(PlayHistory, WithoutBufferingTheHandOverIsHeardAtOnce) {
 
 TEST(PlayHistory, CopiesTheFramesEndingAtTheHeardOne) {
     PlayHistory h;
-    h.restart(0);
-    h.append(numbered(0, 512).data(), 512, 0);
+    h.restart();
+    h.append(numbered(0, 512).data(), 512, 0, 0);
     std::vector<float> out(8);
     h.copyHeard(nsFor(300), out.data(), 4);  // frames 296..299
     EXPECT_EQ(out, (std::vector<float>{297, -297, 298, -298, 299, -299, 300, -300}));
@@ -81,10 +81,10 @@ TEST(PlayHistory, CopiesTheFramesEndingAtTheHeardOne) {
 
 TEST(PlayHistory, KeepsItsPlaceAcrossTheRingsEnd) {
     PlayHistory h;
-    h.restart(512);
+    h.restart();
     int64_t sent = 0, t = 0;
     while (sent < int64_t(PlayHistory::kRingFrames) * 3 + 700) {
-        h.append(numbered(sent, 512).data(), 512, t);
+        h.append(numbered(sent, 512).data(), 512, t, 512);
         sent += 512;
         t += nsFor(512);
     }
@@ -105,10 +105,10 @@ TEST(PlayHistory, KeepsItsPlaceAcrossTheRingsEnd) {
 // the last frame sent.
 TEST(PlayHistory, ReadsAheadAsFarAsTheFramesSent) {
     PlayHistory h;
-    h.restart(512);
+    h.restart();
     const int64_t t0 = 0, t1 = nsFor(512);
-    h.append(numbered(0, 512).data(), 512, t0);
-    h.append(numbered(512, 512).data(), 512, t1);
+    h.append(numbered(0, 512).data(), 512, t0, 512);
+    h.append(numbered(512, 512).data(), 512, t1, 512);
     EXPECT_EQ(h.heardFrame(t1 + nsFor(100)), 100);
     EXPECT_EQ(h.heardFrame(t1 + nsFor(100) + nsFor(735)), 835);  // 16.7 ms ahead
     std::vector<float> out(8);
@@ -125,9 +125,9 @@ TEST(PlayHistory, ReadsAheadAsFarAsTheFramesSent) {
 // from where the sound stopped, whatever the clock did meanwhile.
 TEST(PlayHistory, AfterAStallTheHeardFrameFollowsTheNextHandOvers) {
     PlayHistory h;
-    h.restart(512);
+    h.restart();
     int64_t sent = 0, t = 0;
-    for (int i = 0; i < 10; ++i, sent += 512, t += nsFor(512)) h.append(numbered(sent, 512).data(), 512, t);
+    for (int i = 0; i < 10; ++i, sent += 512, t += nsFor(512)) h.append(numbered(sent, 512).data(), 512, t, 512);
     const int64_t lastSent = t - nsFor(512);
     const int64_t resumed = lastSent + 2000000000;
     // Woken before the output thread: all that was sent has played, and no more.
@@ -137,7 +137,7 @@ TEST(PlayHistory, AfterAStallTheHeardFrameFollowsTheNextHandOvers) {
     // frames a buffer later; until then nothing new is heard, and nothing
     // already heard is heard again.
     const int64_t handed = resumed + 1000000;
-    h.append(numbered(sent, 512).data(), 512, handed);
+    h.append(numbered(sent, 512).data(), 512, handed, 512);
     const struct {
         int64_t afterNs;
         int64_t heard;
@@ -156,8 +156,37 @@ TEST(PlayHistory, AfterAStallTheHeardFrameFollowsTheNextHandOvers) {
     EXPECT_EQ(out, (std::vector<float>{float(sent + 299), -float(sent + 299), float(sent + 300), -float(sent + 300)}));
     // Once the hand-overs are back on time, the heard frame is the plain
     // model's again: one buffer behind the latest hand-over.
-    h.append(numbered(sent + 512, 512).data(), 512, handed + nsFor(512));
+    h.append(numbered(sent + 512, 512).data(), 512, handed + nsFor(512), 512);
     EXPECT_EQ(h.heardFrame(handed + nsFor(512) + nsFor(100)), sent + 100);
+}
+
+// The device lost mid-play: the silent clock (nothing queued) takes over, and
+// later a device again (a buffer queued). The heard frame never goes back
+// across either change, nor runs past what was sent.
+TEST(PlayHistory, APlayerChangeKeepsTheHeardFrameGoing) {
+    PlayHistory h;
+    h.restart();
+    int64_t sent = 0, t = 0;
+    for (int i = 0; i < 4; ++i, sent += 512, t += nsFor(512)) h.append(numbered(sent, 512).data(), 512, t, 512);
+    const int64_t lastDevice = t - nsFor(512);
+    // The device stops calling back; 300 ms later the loss is noticed.
+    const int64_t noticed = lastDevice + 300000000;
+    EXPECT_EQ(h.heardFrame(noticed), sent);  // it played out what it had
+    // The clock hands over at once, heard as it is handed over.
+    h.append(numbered(sent, 512).data(), 512, noticed, 0);
+    const struct {
+        int64_t afterNs;
+        int64_t heard;
+    } clock[] = {{0, sent}, {nsFor(100), sent + 100}, {nsFor(512), sent + 512}, {nsFor(2000), sent + 512}};
+    for (const auto& c : clock) EXPECT_EQ(h.heardFrame(noticed + c.afterNs), c.heard) << "+" << c.afterNs;
+    sent += 512;
+    // A device again, one buffer queued: what the clock gave is not heard
+    // twice, the heard frame holds until the device's first frames are due.
+    const int64_t back = noticed + nsFor(512);
+    h.append(numbered(sent, 512).data(), 512, back, 512);
+    EXPECT_EQ(h.heardFrame(back), sent);
+    EXPECT_EQ(h.heardFrame(back + nsFor(300)), sent);
+    EXPECT_EQ(h.heardFrame(back + nsFor(512 + 300)), sent + 300);
 }
 
 }  // namespace
