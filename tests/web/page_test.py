@@ -536,6 +536,10 @@ def phone_show(b, out, label):
     tap_ok(b)
     time.sleep(1)
     width, height = b.eval("[innerWidth, innerHeight]")
+    # Headless Firefox's window is never narrower than 500 pixels: its full
+    # screen upright is 500 x 844, still a phone's shape.
+    print(f"{label}: the show in full screen at {width}x{height} CSS pixels")
+    check((width < height) == (label == "portrait"), f"{label}: full screen is {width}x{height}")
     rows = view(b, os.path.join(out, f"show-{label}.png"))
     # Quiet music leaves most of the picture dark, but its darkest, the
     # show's (0, 2, 5), is still brighter than the bars' black.
