@@ -402,6 +402,12 @@ def music_fault(kind):
 # happens in it is the same after a few seconds: no animation frames, timers
 # slowed to one a second, the audio queue running out unless they keep it up.
 HIDDEN_SECONDS = 8
+# How far the music's place behind the clock may move across the hiding: the
+# audio layer lets a context fall a tenth of a second behind the page's clock
+# before the music catches up, and its clock also falls behind meanwhile
+# (0.156 s measured in Chromium under a load of 11). A queue that ran dry
+# and went on where it stopped would be seconds behind.
+IN_STEP = 0.2
 
 
 def hidden(b, site, out):
@@ -438,11 +444,11 @@ def hidden(b, site, out):
     print(f"shown again: elapsed moved {moved:.2f} s in {wall:.2f} s; the music {lag(back):.3f} s behind the"
           f" clock (before hiding {lag_before:.3f} s); first frame {first['frames'] - behind['frames']} passes in")
     check(abs(moved - wall) <= 0.15, f"the show's clock moved {moved:.2f} s in {wall:.2f} s across the hiding")
-    check(abs(lag(back) - lag_before) <= 0.1 + MUSIC_TRAILS,
+    check(abs(lag(back) - lag_before) <= IN_STEP + MUSIC_TRAILS,
           f"a second after being shown the music is {lag(back):.3f} s behind the clock, {lag_before:.3f} s before")
     after = watch_signals(b, 2)
     expect_signals_follow(after, (0, 450), "after the tab was shown again")
-    check(abs(lag(after[-1]) - lag_before) <= 0.1 + MUSIC_TRAILS, f"the music drifted to {lag(after[-1]):.3f} s behind the clock")
+    check(abs(lag(after[-1]) - lag_before) <= IN_STEP + MUSIC_TRAILS, f"the music drifted to {lag(after[-1]):.3f} s behind the clock")
     end_with_escape(b, out)
 
 
