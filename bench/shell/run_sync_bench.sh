@@ -18,6 +18,12 @@
 #     --keep DIR      keep the recordings and the click track in DIR
 #     --sound-delay MS  have the sound server hold MS of the show's sound
 #                     (PULSE_LATENCY_MSEC), a delay the show cannot see
+#     --server KIND   the sound server: pulse (PulseAudio, the default),
+#                     pipewire (PipeWire with its PulseAudio server, which
+#                     the show reaches as it reaches PulseAudio), or
+#                     pipewire-only (PipeWire alone, which the show finds
+#                     itself; a PulseAudio server of PipeWire's there for
+#                     the recorder only)
 #     --verbose       every click's offset
 #
 # The recorders' own latencies. Screen: x11grab stamps each grab with the wall
@@ -36,7 +42,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?build directory}" && pwd)
 shift
-seconds=40 stall="" fragment=10 grab=250 keep="" fullscreen="" verbose="" sound_delay=""
+seconds=40 stall="" fragment=10 grab=250 keep="" fullscreen="" verbose="" sound_delay="" server=pulse
 while [ $# -gt 0 ]; do
     case $1 in
     --seconds) seconds=$2; shift 2 ;;
@@ -46,6 +52,7 @@ while [ $# -gt 0 ]; do
     --keep) keep=$2; shift 2 ;;
     --fullscreen) fullscreen=1; shift ;;
     --sound-delay) sound_delay=$2; shift 2 ;;
+    --server) server=$2; shift 2 ;;
     --verbose) verbose=1; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
@@ -59,16 +66,15 @@ session_err="$work/show.err"
 
 # A sound server of our own: its sockets, cookie and state under $work, so
 # that it meets no other server on the machine and none meets it.
+source "$root/tests/audio_server/sound_servers.sh"
+sound_server_dir "$work/sound"
 start_sound_server() {
-    export XDG_RUNTIME_DIR="$work/run" PULSE_RUNTIME_PATH="$work/run/pulse" PULSE_STATE_PATH="$work/state"
-    export PULSE_COOKIE="$work/cookie" PULSE_SERVER="unix:$work/run/pulse/native"
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
-    HOME="$work" pulseaudio --daemonize=no --system=false --exit-idle-time=-1 -n --use-pid-file=no \
-        --load="module-native-protocol-unix socket=$work/run/pulse/native auth-anonymous=1" \
-        --load="module-null-sink sink_name=nullsink rate=44100 channels=2" \
-        >"$work/pulse.log" 2>&1 &
-    session_pids+=($!)
-    wait_until 100 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+    case $server in
+    pulse) start_pulse ;;
+    pipewire) start_pipewire pulse ;;
+    pipewire-only) start_pipewire recorder; export PULSE_RECORDER=$recorder_pulse ;;
+    *) fail "unknown server $server" ;;
+    esac
 }
 
 # Clicks of 4 ms (a 1.5 kHz square at 0.7 of full scale) after gaps of 0.4 to
@@ -89,9 +95,13 @@ start_xvfb
 start_sound_server
 mkdir -p "$work/music"
 make_click_track "$work/music"
-echo "load before the run: $(uptime | sed 's/.*load/load/')"
+echo "sound server: $server; load before the run: $(uptime | sed 's/.*load/load/')"
 
-(cd "$work/music" && exec env SDL_AUDIODRIVER=pulseaudio ${sound_delay:+PULSE_LATENCY_MSEC=$sound_delay} "$build/kx52" >"$work/show.out" 2>"$work/show.err") &
+# Through PulseAudio's protocol where there is a server for it; with
+# PipeWire alone the show chooses its driver itself.
+audio_driver=SDL_AUDIODRIVER=pulseaudio
+[ "$server" = pipewire-only ] && audio_driver=-uSDL_AUDIODRIVER
+(cd "$work/music" && exec env "$audio_driver" ${sound_delay:+PULSE_LATENCY_MSEC=$sound_delay} "$build/kx52" >"$work/show.out" 2>"$work/show.err") &
 show_pid=$!
 session_pids+=("$show_pid")
 
@@ -113,7 +123,7 @@ read -r bx by bw bh < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
     print int((w - pw) / 2), int((h - ph) / 2), pw, int(ph * 30 / 200) }')
 echo "show window ${WIDTH}x${HEIGHT}+$X+$Y, caption band ${bw}x${bh}+$((X + bx))+$((Y + by))"
 
-ffmpeg -hide_banner -nostdin -loglevel error -fragment_size $((fragment * 44100 * 4 / 1000)) \
+PULSE_SERVER=${PULSE_RECORDER:-$PULSE_SERVER} ffmpeg -hide_banner -nostdin -loglevel error -fragment_size $((fragment * 44100 * 4 / 1000)) \
     -f pulse -sample_rate 44100 -channels 2 -i nullsink.monitor \
     -c:a pcm_s16le -copyts -f nut "$work/sound.nut" &
 sound_rec=$!

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The sound server goes away mid-show and comes back, as a viewer meets it:
+# the real show on a private X display, playing through a private sound server
+# with a null sink; 8 s into the show the server is killed, 4 s later a new
+# one starts on the same socket. The sink's monitor is recorded on each
+# server. Expected: sound before, none while the server is away, sound again
+# within 2 s of its return at the place in the music the show's clock has
+# reached (the recordings' envelopes matched against the music's decode,
+# within 100 ms), the picture moving throughout, and exit code 0 after Escape.
+#
+#   sound_comes_back.sh KX52 MUSIC KIND [KEEP_DIR]
+#     KIND: pulse          PulseAudio
+#           pipewire       PipeWire with its PulseAudio server (pipewire-pulse)
+#           pipewire-only  PipeWire alone: the show must find PipeWire itself
+#     KEEP_DIR: keep the recordings, screenshots and figures there
+set -euo pipefail
+show=$1
+music=$2
+kind=$3
+keep=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+case $kind in
+pulse) needed=(pulseaudio pactl parecord) ;;
+pipewire) needed=(pipewire wireplumber pipewire-pulse dbus-daemon pactl parecord pw-metadata pw-cli) ;;
+pipewire-only) needed=(pipewire wireplumber pipewire-pulse dbus-daemon pw-metadata pw-cli) ;;
+*) echo "unknown kind $kind" >&2; exit 2 ;;
+esac
+for tool in "${needed[@]}" Xvfb xdotool import ffmpeg; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (deps/audio.txt)"
+done
+/usr/bin/python3 -c 'import numpy' 2>/dev/null || skip "python3-numpy is not installed"
+
+source "$here/../desktop_session.sh"
+source "$here/sound_servers.sh"
+work=$session_dir
+session_err="$work/show.err"
+sound_server_dir "$work/sound"
+
+# $1: a socket of its own to start on (PulseAudio only).
+start_server() {
+    case $kind in
+    pulse) start_pulse ${1:+"$1"} ;;
+    pipewire) start_pipewire pulse ;;
+    pipewire-only) start_pipewire recorder ;;
+    esac
+}
+
+# Records the sink's monitor into $1.nut in the background (its pid in
+# $recorder): ffmpeg stamps each packet with the wall clock (less the latency
+# the server reports), so a stall of the sink is no error in the timing.
+start_recorder() {
+    local server=${PULSE_SERVER:-}
+    # PipeWire alone: its PulseAudio server there for the recorder only.
+    [ "$kind" = pipewire-only ] && server=$recorder_pulse
+    PULSE_SERVER=$server ffmpeg -hide_banner -nostdin -loglevel error -fragment_size $((20 * 44100 * 4 / 1000)) \
+        -f pulse -sample_rate 44100 -channels 2 -i nullsink.monitor \
+        -c:a pcm_s16le -copyts -f nut "$1.nut" 2>>"$work/recorder.log" &
+    recorder=$!
+    session_pids+=("$recorder")
+    wait_until 50 sh -c "[ \$(cat '$1'.nut 2>/dev/null | wc -c) -gt 20000 ]" || fail "the recorder did not start"
+}
+stop_recorder() {
+    kill -INT "$recorder" 2>/dev/null || true
+    wait "$recorder" 2>/dev/null || true
+}
+
+shot() { import -window "$window" "$work/$1.png"; }
+# Sleeps until $1 seconds after the show's window appeared.
+at() { sleep "$(awk -v t="$1" -v s="$shown" -v n="$(date +%s.%N)" 'BEGIN { d = s + t - n; print (d > 0 ? d : 0) }')"; }
+moved() {
+    local changed
+    changed=$(/usr/bin/compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)
+    echo "${changed%% *}"
+}
+
+start_xvfb
+start_window_manager
+start_server
+mkdir -p "$work/music"
+ln -s "$(cd "$(dirname "$music")" && pwd)/$(basename "$music")" "$work/music/kx52.ogg"
+
+# The show chooses its own driver, as on a desktop; PULSE_LATENCY_MSEC
+# steadies the PulseAudio path under load.
+# The recorder first: the sink then plays from the show's first sound.
+start_recorder "$work/before"
+sleep 1
+(cd "$work/music" && exec env -u SDL_AUDIODRIVER PULSE_LATENCY_MSEC=60 "$show" >"$work/show.out" 2>"$work/show.err") &
+show_pid=$!
+session_pids+=("$show_pid")
+await_show_window "$show_pid" 30
+shown=$(date +%s.%N)
+
+at 6
+shot before
+at 8
+stop_recorder
+killed=$(date +%s.%N)
+sound_stop_all
+at 9
+shot away1
+at 10
+shot away2
+at 12
+started=$(date +%s.%N)
+# The new server records before the show can reach it, then its sockets take
+# the old ones' place: a freshly started PulseAudio plays nothing for over a
+# second until its first low-latency reader is there, and the recording must
+# see the sound come back.
+case $kind in
+pulse)
+    start_pulse "$PULSE_RUNTIME_PATH/native.aside"
+    PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native.aside" start_recorder "$work/after"
+    mv "$PULSE_RUNTIME_PATH/native.aside" "$PULSE_RUNTIME_PATH/native"
+    ;;
+pipewire)
+    start_pipewire_aside pulse
+    PIPEWIRE_REMOTE=$pipewire_aside PULSE_SERVER=$pulse_aside start_recorder "$work/after"
+    expose_pipewire
+    ;;
+pipewire-only)
+    start_pipewire_aside recorder
+    PIPEWIRE_REMOTE=$pipewire_aside start_recorder "$work/after"
+    expose_pipewire
+    ;;
+esac
+back=$(date +%s.%N)
+sleep 5
+shot after
+sleep 1
+stop_recorder
+kill -0 "$show_pid" 2>/dev/null || fail "the show ended by itself"
+xdotool key --window "$window" Escape
+status=0
+wait_until 100 sh -c "! kill -0 $show_pid 2>/dev/null" || fail "the show still runs 10 s after Escape"
+wait "$show_pid" || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status after Escape, expected 0"
+
+away=$(moved away1 away2)
+after=$(moved away2 after)
+echo "picture: $away pixels changed in 1 s while the server was away, $after after its return"
+[ "$away" -gt 1000 ] || fail "the picture stood still while the server was away"
+[ "$after" -gt 1000 ] || fail "the picture stood still after the server's return"
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$work"/before.* "$work"/after.* "$work"/{away1.png,away2.png,show.err} "$keep"/
+    echo "$shown $killed $started $back" >"$keep/times"
+fi
+ffmpeg -v error -i "$music" -ac 1 -ar 44100 -f f32le "$work/music.f32"
+/usr/bin/python3 "$here/sound_back.py" "$work/music.f32" "$work/before" "$work/after" "$shown" "$killed" "$started" "$back" ||
+    fail "the sound did not come back as it should"
+echo "$kind: sound back, picture moving, exit code 0"
