@@ -31,7 +31,7 @@ ln -s "$(cd "$(dirname "$music")" && pwd)/$(basename "$music")" "$work/music/kx5
 (cd "$work/music" && exec env -u SDL_AUDIODRIVER "$show" >"$work/show.out" 2>"$work/show.err") &
 show_pid=$!
 session_pids+=("$show_pid")
-await_show_window "$show_pid" 30
+await_show_window "$show_pid" 30 || fail "no show window"
 sleep 8
 kill -INT "$recorder"
 wait "$recorder" || true

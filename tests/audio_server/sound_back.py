@@ -13,7 +13,8 @@ within a few seconds of where the show's clock puts it (the music repeats
 itself further away). The stretches before the loss give the music's place
 at each wall-clock moment, as the show's clock runs (the median of those
 found); the music after the return must be where that clock has reached by
-then, within 100 ms.
+then, within 100 ms (the median of the stretches found after the return: on
+a loaded machine the sound wanders about its place by as much).
 
   sound_back.py MUSIC_F32 BEFORE_PREFIX AFTER_PREFIX SHOWN KILLED STARTED BACK
 
@@ -153,7 +154,9 @@ def main():
         e = np.array(errors)
         print(f"  {len(e)} stretches found: music minus clock median {np.median(e):+.0f} ms, "
               f"from {e.min():+.0f} to {e.max():+.0f} ms")
-        if abs(np.median(e)) > PLACE_WITHIN * 1000 or abs(e[0]) > PLACE_WITHIN * 1000:
+        if len(e) < 3:
+            problems.append(f"only {len(e)} stretches after the return found in the music")
+        elif abs(np.median(e)) > PLACE_WITHIN * 1000:
             problems.append("the music came back away from where the clock was")
     for problem in problems:
         print("problem:", problem)

@@ -92,7 +92,7 @@ sleep 1
 (cd "$work/music" && exec env -u SDL_AUDIODRIVER PULSE_LATENCY_MSEC=60 "$show" >"$work/show.out" 2>"$work/show.err") &
 show_pid=$!
 session_pids+=("$show_pid")
-await_show_window "$show_pid" 30
+await_show_window "$show_pid" 30 || fail "no show window"
 shown=$(date +%s.%N)
 
 at 6
@@ -131,7 +131,7 @@ esac
 back=$(date +%s.%N)
 sleep 5
 shot after
-sleep 1
+sleep 3
 stop_recorder
 kill -0 "$show_pid" 2>/dev/null || fail "the show ended by itself"
 xdotool key --window "$window" Escape
