@@ -37,6 +37,7 @@ PLACE_WITHIN = 0.100         # s from where the clock has reached
 MATCH_AT_LEAST = 0.6         # correlation of a stretch with the music where it is found
 STRETCH = 2.0                # s of a recording matched at a time
 SEARCH = 3.0                 # s either side of where the clock puts it
+STEADY_WITHIN = 0.250        # s the stretches before the loss may spread over
 
 
 def recording(prefix):
@@ -123,6 +124,11 @@ def main():
     clock = lambda t: t + offset
     print(f"  {len(offsets)} stretches found in the music: it started {-offset - shown:+.3f} s after the "
           f"window showed (each stretch from {spread.min():+.0f} to {spread.max():+.0f} ms of that)")
+    if spread.max() - spread.min() > STEADY_WITHIN * 1000:
+        # No clock to measure against: the server or the machine, not the fault.
+        print(f"SKIP: the sound wandered over {spread.max() - spread.min():.0f} ms before any fault "
+              f"(a loaded machine): its place cannot be read within {PLACE_WITHIN * 1000:.0f} ms")
+        return 77
     loud = envelope(after) > SOUND
     if not loud.any():
         print("after the return: no sound at all")

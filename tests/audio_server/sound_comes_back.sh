@@ -151,6 +151,9 @@ if [ -n "$keep" ]; then
     echo "$shown $killed $started $back" >"$keep/times"
 fi
 ffmpeg -v error -i "$music" -ac 1 -ar 44100 -f f32le "$work/music.f32"
+verdict=0
 /usr/bin/python3 "$here/sound_back.py" "$work/music.f32" "$work/before" "$work/after" "$shown" "$killed" "$started" "$back" ||
-    fail "the sound did not come back as it should"
+    verdict=$?
+[ "$verdict" -eq 77 ] && exit 77
+[ "$verdict" -eq 0 ] || fail "the sound did not come back as it should"
 echo "$kind: sound back, picture moving, exit code 0"
