@@ -225,6 +225,7 @@
       page.okAt = performance.now();
       page.phase = 'show';
       $('log').hidden = true;
+      $('flash-warning').hidden = true;
       // A phone's Back ends the show: it has a step of history to take back.
       history.pushState({ kx52: 'show' }, '');
       if (lastPointer !== 'mouse') showTouchControls();
@@ -238,6 +239,7 @@
       page.end = { how, code };
       $('ended-how').textContent = `${ENDINGS[how] || how} Exit code ${code}.`;
       $('ended').hidden = false;
+      $('flash-warning').hidden = false;
       $('log').hidden = !$('log').textContent;
       if (!boxes.length) $('again').focus();
     },
