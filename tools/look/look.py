@@ -27,9 +27,10 @@ reading.py say how each is measured):
 
 --strip writes a film strip (a frame every 2 s, with time marks), --plot a
 plot of luma over time beside the music's level and the flash counts, --check
-exits 1 unless the show meets its look targets, --check-safety exits 1 unless
-it meets the flash and caption targets (2 when the caption reading cannot be
-judged: no Tesseract, or its self-check fails).
+exits 1 unless the show meets its look targets, the flash limits and the
+captions' time on screen, --check-safety exits 1 unless it meets the flash and
+caption targets, the reading included (2 when the reading cannot be judged:
+no Tesseract, or its self-check fails).
 
 Usage: look.py [--capture PATH] [--music FILE] [--signals-in FILE]
                [--strip PNG] [--plot PNG] [--thumb W] [--no-ocr]
@@ -418,6 +419,9 @@ def main():
             if medians.get(w, 0.0) < WINDOW_MEDIAN_MIN:
                 faults.append(f"window {w * WINDOW_S} s: median luma {medians.get(w, 0.0):.1f}"
                               f" (at least {WINDOW_MEDIAN_MIN:g})")
+        # The flash limits (screen rule) and the captions' time on screen hold
+        # too; the caption reading, which needs Tesseract, is --check-safety's.
+        faults += safety_faults(flashes, times_on, None)[0]
         for f in faults:
             print(f"FAIL: {f}")
         if faults:
