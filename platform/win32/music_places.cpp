@@ -16,6 +16,11 @@ MusicPlaces showMusicPlaces() {
         const auto slash = program.find_last_of("\\/");
         if (slash != std::string::npos) places.programDir = program.substr(0, slash);
     }
-    places.installedData = ".";
+    // The folder itself, named from its parent: "." would be shown with a
+    // trailing backslash ("C:\Games\kx52\") in the line that says where the
+    // music was looked for, unlike the Linux line.
+    const auto leaf = places.programDir.find_last_of("\\/");
+    const bool named = leaf != std::string::npos && leaf + 1 < places.programDir.size();
+    places.installedData = named ? "..\\" + places.programDir.substr(leaf + 1) : ".";
     return places;
 }

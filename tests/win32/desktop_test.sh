@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # kx52.exe under Wine on a private virtual desktop, as a person meets it.
 #   desktop_test.sh KX52_EXE MUSIC_DIR ICO cancel   Escape at the set-up dialog: exit code 1
-#   desktop_test.sh KX52_EXE MUSIC_DIR ICO show     Enter: the show, lit, with its icon; Escape: 0
+#   desktop_test.sh KX52_EXE MUSIC_DIR ICO show     the zip unpacked into a folder whose name
+#                                                   has a space and letters beyond ASCII, started
+#                                                   from elsewhere with `wine start` on a 1920x1080
+#                                                   screen; Enter: the show full screen, lit, with
+#                                                   its title and icon, playing its music; Escape: 0
 #   desktop_test.sh KX52_EXE MUSIC_DIR ICO noaudio  no sound device: the error box with
 #                                                   its text, then the dialog and a silent show
+#   desktop_test.sh KX52_EXE MUSIC_DIR ICO nomusic  the unpacked folder without its music: the
+#                                                   line Linux prints, word for word, before the
+#                                                   dialog; Escape: 1
 # Screenshots are kept in $KX52_WIN32_BUILD/shots/ for looking at. Every wait
-# has a limit: a window that does not come is a failure with its reason.
+# has a limit (wine_windows.sh).
 set -euo pipefail
 exe=$1
 music_dir=$2
@@ -16,33 +23,27 @@ source "$here/wine_session.sh"
 require_wine
 make_prefix
 source "$here/../desktop_session.sh"
+source "$here/wine_windows.sh"
 session_err="$session_dir/show.err"
 shots=$build_dir/shots/$scenario
 rm -rf "$shots"
 mkdir -p "$shots"
 trap 'end_wine; end_session' EXIT
 
-start_xvfb
+screen=1280x800
+[ "$scenario" = show ] && screen=1920x1080
+start_xvfb "$screen"
 start_window_manager
 
-find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-wait_window() {  # name, tenths of a second; the window id in $window
-    window=""
-    for ((i = 0; i < $2; i++)); do
-        kill -0 "$show_pid" 2>/dev/null || fail "kx52.exe ended before a window titled $1 appeared"
-        window=$(find_window "$1" || true)
-        [ -n "$window" ] && return 0
-        sleep 0.1
-    done
-    fail "no window titled $1 within $(($2 / 10)) s"
+# The zip as a Windows user unpacks it, into a folder of their own.
+unpack_zip() {  # the unpacked folder in $exe_dir
+    local place="$session_dir/Démos à voir"
+    mkdir -p "$place"
+    unzip -q "$build_dir/kx52-$wine_arch.zip" -d "$place" || fail "could not unpack kx52-$wine_arch.zip"
+    exe_dir="$place/kx52-$wine_arch"
+    [ -f "$exe_dir/kx52.exe" ] || fail "no kx52.exe in kx52-$wine_arch.zip"
 }
-# The window may close between a key's press and its release (that is what
-# the key is for), so a key sent to the focused window never fails the test:
-# what follows checks what the key did.
-press() {  # key, window
-    timeout 10 xdotool windowactivate --sync "$2" 2>/dev/null || timeout 10 xdotool windowfocus "$2" 2>/dev/null || true
-    timeout 10 xdotool key "$1" 2>/dev/null || true
-}
+
 # A screenshot of the window titled NAME, found again just before: the show
 # replaces its first window while it settles, and a window that is gone
 # would make import wait for ever.
@@ -54,17 +55,6 @@ shoot() {  # name, file
         sleep 0.5
     done
     fail "no screenshot of the window titled $1"
-}
-wait_exit() {  # tenths of a second; the exit code in $status
-    for ((i = 0; i < $1; i++)); do
-        if ! kill -0 "$show_pid" 2>/dev/null; then
-            status=0
-            wait "$show_pid" || status=$?
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "kx52.exe still runs $(($1 / 10)) s after the key"
 }
 
 # The show's picture, 10 s in: a 4:3 box in the window, lit and varied,
@@ -108,7 +98,25 @@ if [ "$scenario" = noaudio ]; then
     timeout 60 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'user32.MessageBoxA' /f >/dev/null 2>&1
     relay=(WINEDEBUG=+relay)
 fi
-(cd "$music_dir" && exec env "${audio[@]}" "${relay[@]}" wine "$exe" >"$session_dir/show.out" 2>"$session_err") &
+if [ "$scenario" = show ] || [ "$scenario" = nomusic ]; then
+    unpack_zip
+    [ "$scenario" = nomusic ] && rm "$exe_dir/kx52.ogg"
+    # From another folder, as a shortcut may start it: the music must be
+    # found beside the program. SDL's disk driver writes what it plays.
+    # `wine start` gives the program no standard error: the line about the
+    # music is read from a plain start.
+    mkdir -p "$session_dir/elsewhere"
+    start=(start /wait /unix)
+    if [ "$scenario" = show ]; then
+        audio=(SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$(winepath -w "$session_dir/played.raw")")
+    else
+        start=()
+    fi
+    (cd "$session_dir/elsewhere" && exec env "${audio[@]}" wine "${start[@]}" "$exe_dir/kx52.exe" \
+        >"$session_dir/show.out" 2>"$session_err") &
+else
+    (cd "$music_dir" && exec env "${audio[@]}" "${relay[@]}" wine "$exe" >"$session_dir/show.out" 2>"$session_err") &
+fi
 show_pid=$!
 session_pids+=("$show_pid")
 
@@ -123,7 +131,17 @@ fi
 
 wait_window vt_s 600
 shoot vt_s "$shots/dialog.png"
-if [ "$scenario" = cancel ]; then
+if [ "$scenario" = nomusic ]; then
+    # The line as Linux words it, with Windows' own paths.
+    here_w=$(winepath -w "$session_dir/elsewhere")
+    exe_dir_w=$(winepath -w "$exe_dir")
+    expected="kx52: cannot play the music: kx52.ogg in $here_w: No such file or directory (looked in $here_w, $exe_dir_w)"
+    # (Windows ends its lines with a carriage return.)
+    line=$(tr -d "\r" <"$session_err" | grep "^kx52: cannot play the music" || true)
+    [ "$line" = "$expected" ] || fail "expected the line '$expected', got '$line'"
+    echo "no music: $line"
+fi
+if [ "$scenario" = cancel ] || [ "$scenario" = nomusic ]; then
     press Escape "$window"
     wait_exit 200
     [ "$status" -eq 1 ] || fail "exit code $status after Escape at the dialog, expected 1"
@@ -142,9 +160,22 @@ sleep 1
 shoot kx52 "$shots/show-11s.png"
 echo "screenshots at $((($(date +%s%N) - shown) / 1000000)) ms after the show window appeared"
 picture_checks "$shots/show-10s.png" "$shots/show-11s.png"
-[ "$scenario" = show ] && icon_check "$(find_window kx52)"
+if [ "$scenario" = show ]; then
+    icon_check "$(find_window kx52)"
+    timeout 20 import -window root "$shots/screen.png" || fail "no screenshot of the screen"
+    eval "$(xdotool getwindowgeometry --shell "$(find_window kx52)")"
+    [ "$X,$Y,${WIDTH}x$HEIGHT" = "0,0,$screen" ] ||
+        fail "the full-screen window is ${WIDTH}x$HEIGHT at $X,$Y, not the whole $screen screen"
+    echo "full screen: the window titled kx52 covers the $screen screen"
+fi
 
 press Escape "$(find_window kx52 || true)"
 wait_exit 200
 [ "$status" -eq 0 ] || fail "exit code $status after Escape in the show, expected 0"
+if [ "$scenario" = show ]; then
+    [ -f "$session_dir/played.raw" ] || fail "the unpacked show played nothing (no SDL disk output)"
+    played=$(tr -d '\000' <"$session_dir/played.raw" | wc -c)
+    [ "$played" -gt 0 ] || fail "the unpacked show played only silence: it did not find its music"
+    echo "music found beside the program in $exe_dir: $played bytes not zero played"
+fi
 echo "$scenario: Escape ended the show with exit code 0"
