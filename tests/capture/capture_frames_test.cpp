@@ -31,7 +31,7 @@ TEST(CaptureFrames, EqualRenderFrameOnTheRecordedSignals) {
     const std::string dir = ::testing::TempDir();
     const std::string raw = dir + "kx52-frames.raw", sig = dir + "kx52-frames.sig";
     const std::string cmd = std::string(KX52_CAPTURE) + " --music " + KX52_MUSIC +
-                            " --from 40 --to 41 --down-at 40.3 --down-at 40.3 --down-at 40.6 --raw-out " + raw +
+                            " --from 60 --to 61 --down-at 60.3 --down-at 60.3 --down-at 60.6 --raw-out " + raw +
                             " --signals-out " + sig;
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
@@ -42,7 +42,7 @@ TEST(CaptureFrames, EqualRenderFrameOnTheRecordedSignals) {
     for (SignalsRecord r; reader.next(r, error) == 1;) records.push_back(r);
     ASSERT_TRUE(error.empty()) << error;
     const auto frames = readAll(raw);
-    ASSERT_EQ(records.size(), 41u * 60u) << "every frame from 0 is recorded, written or not";
+    ASSERT_EQ(records.size(), 61u * 60u) << "every frame from 0 is recorded, written or not";
     ASSERT_EQ(frames.size(), 60u * 256000u);
 
     loadAssets();
@@ -58,11 +58,11 @@ TEST(CaptureFrames, EqualRenderFrameOnTheRecordedSignals) {
         deriveSignals(s, r.elapsed, level, random);
         loud += level > 35;
         renderFrame(surface.data(), s);
-        if (k >= 40 * 60) {
+        if (k >= 60 * 60) {
             // The picture is 0x00RRGGBB; the top byte of a rendered word is the renderer's own.
             std::vector<uint32_t> picture(surface);
             for (uint32_t& p : picture) p &= 0xFFFFFFu;
-            ASSERT_EQ(std::memcmp(picture.data(), frames.data() + (k - 40 * 60) * 256000, 256000), 0) << "frame " << k;
+            ASSERT_EQ(std::memcmp(picture.data(), frames.data() + (k - 60 * 60) * 256000, 256000), 0) << "frame " << k;
         }
         for (uint32_t d = 0; d < r.downs; ++d, ++downs) stepCardSelector(s);
         ASSERT_EQ(r.elapsed, int32_t(k * 1000 / 60)) << "the clock steps exactly 1000 / fps ms";
