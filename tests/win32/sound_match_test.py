@@ -52,6 +52,8 @@ def main():
         ("as played", played, "music", 0, "at most 0 in a second"),
         ("20 ms of silence", gap, "music", 1, "blocks of 5 ms silent"),
         ("10 ms skipped", np.concatenate([played[:at], played[at + int(0.01 * RATE):]]), "music", 1, "gap or skip"),
+        ("30 ms skipped at the start", np.concatenate([played[:RATE], played[RATE + int(0.03 * RATE):]]),
+         "music", 1, "as the sound started"),
         ("6 dB down", played * 0.5, "music", 1, "not full volume"),
         ("0.5 % slow", slow, "music", 1, "from the music's tempo"),
         ("another passage", np.concatenate([lead, m[30 * RATE:]]), "music", 1, "do not match the music"),

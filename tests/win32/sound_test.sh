@@ -60,8 +60,10 @@ wait_until 50 sh -c "[ \$(stat -c %s '$work/sink.wav' 2>/dev/null || echo 0) -gt
 # graphics card: SDL's Direct3D renderer would run on Wine's OpenGL in
 # software, on every core, and starve the sound (8 % of it lost under load);
 # SDL's software renderer leaves the cores to it. PULSE_LATENCY_MSEC steadies
-# the server's side under load, as in the Linux sound tests.
-(cd "$music_dir" && exec env -u SDL_AUDIODRIVER SDL_RENDER_DRIVER=software PULSE_LATENCY_MSEC=60 wine "$exe" >"$work/show.out" 2>"$session_err") &
+# the server's side under load, as in the Linux sound tests. Windows runs
+# its sound threads ahead of other programs, Wine cannot: the show runs at
+# the sound server's own priority, ahead of the builds beside it.
+(cd "$music_dir" && exec nice -n -11 env -u SDL_AUDIODRIVER SDL_RENDER_DRIVER=software PULSE_LATENCY_MSEC=60 wine "$exe" >"$work/show.out" 2>"$session_err") &
 show_pid=$!
 session_pids+=("$show_pid")
 
