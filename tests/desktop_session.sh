@@ -71,3 +71,16 @@ await_show_window() {
     done
     fail "no window titled kx52 within $seconds s"
 }
+
+now_ms() { date +%s%3N; }
+
+# Waits up to $2 seconds for process $1 to end; its exit code in $status.
+wait_end() {
+    local pid=$1 deadline=$(($(now_ms) + $2 * 1000))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+    status=0
+    wait "$pid" || status=$?
+}

@@ -20,19 +20,6 @@ scale=${5:-1}
 source "$(dirname "$0")/sway_session.sh"
 session_err="$session_dir/show.err"
 
-now_ms() { date +%s%3N; }
-
-# Waits up to $2 seconds for process $1 to end; its exit code in $status.
-wait_end() {
-    local pid=$1 deadline=$(($(now_ms) + $2 * 1000))
-    while kill -0 "$pid" 2>/dev/null; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-    status=0
-    wait "$pid" || status=$?
-}
-
 start_sway "$scale"
 start_keyboard "$keyboard"
 read -r out_w out_h < <(sway_tree output | sed 's/.*w=\([0-9]*\) h=\([0-9]*\).*/\1 \2/')

@@ -23,19 +23,6 @@ moment=${4:-}
 source "$(dirname "$0")/../../desktop_session.sh"
 session_err="$session_dir/show.err"
 
-now_ms() { date +%s%3N; }
-
-# Waits up to $2 seconds for process $1 to end; its exit code in $status.
-wait_end() {
-    local pid=$1 deadline=$(($(now_ms) + $2 * 1000))
-    while kill -0 "$pid" 2>/dev/null; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-    status=0
-    wait "$pid" || status=$?
-}
-
 start_show() {
     # Run where the music file is, as run.sh does. A script's background job
     # would ignore SIGINT: restore what a terminal gives. In a session of its
