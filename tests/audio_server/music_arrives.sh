@@ -35,7 +35,9 @@ await_show_window "$show_pid" 30 || fail "no show window"
 sleep 8
 kill -INT "$recorder"
 wait "$recorder" || true
-xdotool key --window "$window" Escape
+# To the focused show: the window found at its start may have been replaced
+# since (a BadWindow error once ended this test before its check).
+xdotool key Escape || true
 wait_until 100 sh -c "! kill -0 $show_pid 2>/dev/null" || fail "the show still runs 10 s after Escape"
 status=0
 wait "$show_pid" || status=$?

@@ -134,7 +134,9 @@ shot after
 sleep 3
 stop_recorder
 kill -0 "$show_pid" 2>/dev/null || fail "the show ended by itself"
-xdotool key --window "$window" Escape
+# To the focused show: the window found at its start may have been replaced
+# since (a BadWindow error once ended this test before its check).
+xdotool key Escape || true
 status=0
 wait_until 100 sh -c "! kill -0 $show_pid 2>/dev/null" || fail "the show still runs 10 s after Escape"
 wait "$show_pid" || status=$?
