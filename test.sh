@@ -25,9 +25,27 @@ stage_table() {
   [ -z "$stage_name" ] || printf '  %6d s  %s  FAILED (exit code %d)\n' $(($(date +%s) - stage_start)) "$stage_name" "$status"
   printf '  %6d s  total\n' $(($(date +%s) - run_start))
 }
-trap stage_table EXIT
+trap 'stage_table; end_cross_libs' EXIT
 
 stage "installs" kx52_install_deps
+
+# The cross-built libraries (Windows 64- and 32-bit, the web) build in the
+# background at the lowest priority from here on, in a process group of their
+# own: on a cold cache they take the cores that the test stages leave idle
+# (many tests wait on the clock). Each stage below runs its library script
+# again, which waits on the cache's lock and then finds it done, or builds it
+# itself, showing why, if the background failed. A warm cache builds nothing.
+cross_libs_log=$(mktemp)
+setsid nice -n 19 bash -c 'set -e
+  scripts/win32_libs.sh x86_64-w64-mingw32
+  scripts/win32_libs.sh i686-w64-mingw32
+  source scripts/web_env.sh
+  EMSDK_PYTHON=/usr/bin/python3 scripts/web_libs.sh' >"$cross_libs_log" 2>&1 </dev/null &
+cross_libs=$!
+end_cross_libs() {
+  kill -- -"$cross_libs" 2>/dev/null || true
+  rm -f "$cross_libs_log"
+}
 
 stage "build: plain" kx52_build build
 stage "ctest: plain" ctest --test-dir build --output-on-failure -j"$(nproc)"
