@@ -52,7 +52,9 @@ keys() {
 
 # The picture lit, moving, between black bars and crisp: drawn at the
 # output's own pixels, its pixels differ within pixel pairs (drawn at half
-# size and doubled by the compositor they never do).
+# size and doubled by the compositor they never do), and pixels inside one
+# picture pixel are equal, as the scaler makes them (a smaller picture
+# resampled smoothly by the compositor, as mutter does, makes them differ).
 show_picture() {
     local a=$1 b=$2 scale=$3 out_w=$4 px_w px_h bx by bw bh expected_w
     # The output in pixels, and the 4:3 box the picture should fill there.
@@ -62,7 +64,8 @@ show_picture() {
         print int((w - pw) / 2), int((h - ph) / 2), pw, ph }')
     eval "$(/usr/bin/python3 "$wayland_dir/shot_stats.py" "$a" "$b" "$bx" "$by" "$bw" "$bh")"
     echo "screenshot ${px_w}x${px_h}, picture ${bw}x${bh}+$bx+$by: brightest $brightest, $colours colours," \
-        "$changed pixels changed between the shots, bars $bars; share of edges inside pixel pairs $split_x across, $split_y down"
+        "$changed pixels changed between the shots, bars $bars; share of edges inside pixel pairs $split_x across," \
+        "$split_y down; share of pixels unlike their neighbour inside a picture pixel $smear_x across, $smear_y down"
     expected_w=$(awk -v w="$out_w" -v s="$scale" 'BEGIN { printf "%d", w * s + 0.5 }')
     [ "$px_w" = "$expected_w" ] || fail "the screenshot is $px_w pixels wide, expected $expected_w"
     awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }' || fail "the picture is blank"
@@ -72,4 +75,8 @@ show_picture() {
     # Through XWayland on sway at scale 2 the share was 0.
     awk -v a="$split_x" -v b="$split_y" 'BEGIN { exit !(a > 0.25 && b > 0.25) }' ||
         fail "the picture is not drawn at the output's own pixels (share of edges inside pixel pairs: $split_x, $split_y)"
+    # 0 on sway and mutter; 0.53 across and 0.57 down on mutter at scale 2 with
+    # SDL's HiDPI turned off (pixel pairs split there, 0.52 and 0.55).
+    awk -v a="$smear_x" -v b="$smear_y" 'BEGIN { exit !(a < 0.01 && b < 0.01) }' ||
+        fail "the picture is not the scaler's as it is (pixels unlike their neighbour inside a picture pixel: $smear_x, $smear_y)"
 }
