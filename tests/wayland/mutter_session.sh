@@ -11,7 +11,7 @@
 #   x11_window TITLE     whether XWayland has a window of that title
 #   mutter_focus         how many windows mutter has given the focus so far
 # A missing precondition ends the script with "SKIP: why" and code 77.
-wayland_tools="mutter dbus-daemon pipewire wireplumber pw-cli pw-metadata gst-launch-1.0 xdotool"
+wayland_tools="mutter dbus-daemon pipewire wireplumber pw-cli pw-metadata gst-launch-1.0 xdotool xprop"
 source "$(dirname "${BASH_SOURCE[0]}")/wayland_session.sh"
 source "$wayland_dir/../audio_server/sound_servers.sh"
 
@@ -57,6 +57,9 @@ start_mutter() {
     export WAYLAND_DISPLAY=wayland-0
     export DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$session_dir/mutter.log" | head -n1)
     export XAUTHORITY=$(ls "$run"/.mutter-Xwaylandauth.* | head -n1)
+    # x11_window's "no such window" means something only if XWayland answers.
+    wait_until 50 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 ||
+        fail "XWayland does not answer on $DISPLAY: $(tail -n 5 "$session_dir/mutter.log")"
     unset SDL_VIDEODRIVER
     if [ "$scale" != 1 ]; then
         mutter_remote scale "$scale" || fail "mutter did not take scale $scale"
