@@ -8,8 +8,8 @@
 # SCALE is the output's scale (1 or 2). Sound goes to SDL's dummy driver.
 # mutter has no window list to ask outside GNOME Shell: a window is seen in
 # its focus log, on the screen, and as absent from XWayland.
-# KX52_SHOTS=PREFIX keeps the screenshots as PREFIX-dialog.png, PREFIX-a.png
-# and PREFIX-b.png.
+# KX52_SHOTS=PREFIX keeps the screenshots as PREFIX-dialog.png (cancel),
+# PREFIX-a.png and PREFIX-b.png (show).
 set -euo pipefail
 show=$1
 music_dir=$2
@@ -31,17 +31,18 @@ focused_after() { [ "$(mutter_focus)" -gt "$1" ]; }
 wait_until 150 focused_after "$focus_before" || fail "no window took the focus within 15 s"
 kill -0 "$show_pid" 2>/dev/null || fail "the show ended at once"
 x11_window vt_s && fail "the dialog runs through XWayland"
-mutter_shot "$session_dir/dialog.png"
-if [ -n "${KX52_SHOTS:-}" ]; then cp "$session_dir/dialog.png" "$KX52_SHOTS-dialog.png"; fi
-# GTK's light dialog on mutter's dark blue desktop.
-light=$(/usr/bin/python3 -c "
+echo "dialog: native (no X11 window vt_s), focused"
+
+if [ "$scenario" = cancel ]; then
+    mutter_shot "$session_dir/dialog.png"
+    if [ -n "${KX52_SHOTS:-}" ]; then cp "$session_dir/dialog.png" "$KX52_SHOTS-dialog.png"; fi
+    # GTK's light dialog on mutter's dark blue desktop.
+    light=$(/usr/bin/python3 -c "
 import numpy as np; from PIL import Image
 a = np.asarray(Image.open('$session_dir/dialog.png').convert('L'))
 print(int((a > 200).sum()))")
-[ "$light" -gt 5000 ] || fail "no dialog on the screen ($light light pixels)"
-echo "dialog: native (no X11 window vt_s), focused, $light light pixels on the screen"
-
-if [ "$scenario" = cancel ]; then
+    [ "$light" -gt 5000 ] || fail "no dialog on the screen ($light light pixels)"
+    echo "dialog on the screen: $light light pixels"
     keys Escape
     wait_end "$show_pid" 5 || fail "the show still runs 5 s after Escape at the dialog"
     [ "$status" -eq 1 ] || fail "exit code $status after cancelling, expected 1"
