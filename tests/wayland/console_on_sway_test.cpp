@@ -1,10 +1,10 @@
-// The console on a Wayland compositor (sway, started by console_on_sway.sh
-// with XWayland beside it): it takes SDL's Wayland driver, full screen its
-// drawable is the output's own pixels whatever the output's scale, and what
-// the compositor shows there (grim's screenshot) is the shared scaler's
-// output pixel for pixel, with black bars around it. Keys from the virtual
-// keyboard arrive as they do on X11, and Alt+Enter leaves and re-enters
-// full screen.
+// The console on a Wayland compositor (sway or mutter, started by
+// console_on_sway.sh or console_on_mutter.sh with XWayland beside it): it
+// takes SDL's Wayland driver, full screen its drawable is the output's own
+// pixels whatever the output's scale, and what the compositor shows there
+// (a screenshot) is the shared scaler's output pixel for pixel, with black
+// bars around it. Keys from the compositor's keyboard arrive as they do on
+// X11, and Alt+Enter leaves and re-enters full screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -38,11 +38,19 @@ struct Shot {
 };
 
 // grim's screenshot as a binary PPM: the whole output, or the region given
-// as "x,y wxh" in the output's logical pixels.
+// as "x,y wxh" in the output's logical pixels. KX52_SCREENSHOT names another
+// command that saves the whole output as the PPM file it is given (mutter has
+// no grim).
 Shot screenshot(const std::string& path, const std::string& region = "") {
     Shot shot;
     const std::string where = region.empty() ? "" : "-g '" + region + "' ";
-    if (std::system(("grim -t ppm " + where + path).c_str()) != 0) return shot;
+    const std::string other = env("KX52_SCREENSHOT");
+    if (!other.empty() && !region.empty()) {
+        ADD_FAILURE() << other << " takes the whole output only";
+        return shot;
+    }
+    const std::string command = other.empty() ? "grim -t ppm " + where + path : other + " " + path;
+    if (std::system(command.c_str()) != 0) return shot;
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maxValue = 0;
@@ -98,10 +106,10 @@ void pressKeys(const std::string& line) {
     fifo << line << "\n";
 }
 
-class ConsoleOnSway : public ::testing::Test {
+class ConsoleOnWayland : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(env("WAYLAND_DISPLAY").empty()) << "run by console_on_sway.sh, which starts sway";
+        ASSERT_FALSE(env("WAYLAND_DISPLAY").empty()) << "run by console_on_sway.sh or console_on_mutter.sh";
         ASSERT_FALSE(env("DISPLAY").empty()) << "XWayland should be there too, as on a desktop";
         ASSERT_EQ(std::sscanf(env("KX52_OUTPUT_PIXELS").c_str(), "%dx%d", &outputW, &outputH), 2);
         console.option("fullscreen output");
@@ -115,7 +123,7 @@ protected:
     int outputW = 0, outputH = 0;
 };
 
-TEST_F(ConsoleOnSway, FullScreenShowsTheScalersPictureAtTheOutputsPixels) {
+TEST_F(ConsoleOnWayland, FullScreenShowsTheScalersPictureAtTheOutputsPixels) {
     const std::vector<uint32_t> picture = lines::noise(4242);
     ASSERT_TRUE(settle(console, picture, outputW, outputH))
         << "the drawable never became the output's " << outputW << "x" << outputH << " pixels";
@@ -134,11 +142,18 @@ TEST_F(ConsoleOnSway, FullScreenShowsTheScalersPictureAtTheOutputsPixels) {
 // The keys the show reads, as Windows virtual-key codes, from a real keyboard
 // layout; Alt+Enter is the console's own: only the Alt key (18) reaches the
 // queue, as on X11.
-TEST_F(ConsoleOnSway, KeysArriveAndAltEnterTogglesFullScreen) {
+TEST_F(ConsoleOnWayland, KeysArriveAndAltEnterTogglesFullScreen) {
     const std::vector<uint32_t> picture = lines::noise(7);
     ASSERT_TRUE(settle(console, picture, outputW, outputH));
-    pressKeys("Down Escape Return a Alt_L+Return");
+    // A key pressed before the compositor gives the window the keyboard goes
+    // elsewhere: mutter gave it some time after the full-screen size.
     SDL_Window* window = consoleWindow();
+    for (int i = 0; i < 400 && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0; ++i) {
+        console.update();
+        SDL_Delay(5);
+    }
+    ASSERT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS, 0u) << "the window never got the keyboard";
+    pressKeys("Down Escape Return a Alt_L+Return");
     for (int i = 0; i < 1000 && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; ++i) {
         console.update();
         SDL_Delay(5);
@@ -158,7 +173,7 @@ TEST_F(ConsoleOnSway, KeysArriveAndAltEnterTogglesFullScreen) {
 
 // Windowed, the picture fills the window's own pixels too, and the window
 // shows the scaler's picture pixel for pixel.
-TEST(ConsoleOnSwayWindowed, ShowsTheScalersPictureAtTheWindowsPixels) {
+TEST(ConsoleOnWaylandWindowed, ShowsTheScalersPictureAtTheWindowsPixels) {
     const double scale = std::atof(env("KX52_SCALE").c_str());
     ASSERT_GT(scale, 0) << "run by console_on_sway.sh, which says the output's scale";
     const ptc::Format format{32, 0xff0000, 0x00ff00, 0x0000ff, 0};

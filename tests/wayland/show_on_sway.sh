@@ -80,24 +80,7 @@ sleep 1.5
 grim "$session_dir/b.png"
 if [ -n "${KX52_SHOTS:-}" ]; then cp "$session_dir/a.png" "$KX52_SHOTS-a.png"; cp "$session_dir/b.png" "$KX52_SHOTS-b.png"; fi
 
-# The output in pixels, and the 4:3 box the picture should fill there.
-read -r px_w px_h < <(/usr/bin/python3 -c "from PIL import Image; print(*Image.open('$session_dir/a.png').size)")
-read -r bx by bw bh < <(awk -v w="$px_w" -v h="$px_h" 'BEGIN {
-    if (w * 3 > h * 4) { pw = int((h * 4 + 1) / 3); ph = h } else { pw = w; ph = int((w * 3 + 2) / 4) }
-    print int((w - pw) / 2), int((h - ph) / 2), pw, ph }')
-eval "$(/usr/bin/python3 "$wayland_dir/shot_stats.py" "$session_dir/a.png" "$session_dir/b.png" "$bx" "$by" "$bw" "$bh")"
-echo "screenshot ${px_w}x${px_h}, picture ${bw}x${bh}+$bx+$by: brightest $brightest, $colours colours," \
-    "$changed pixels changed in 1.5 s, bars $bars; share of edges inside pixel pairs $split_x across, $split_y down"
-expected_w=$(awk -v w="$out_w" -v s="$scale" 'BEGIN { printf "%d", w * s + 0.5 }')
-[ "$px_w" = "$expected_w" ] || fail "the screenshot is $px_w pixels wide, expected $expected_w"
-awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }' || fail "the picture is blank"
-[ "$colours" -ge 8 ] || fail "the picture is uniform ($colours colours)"
-[ "$changed" -gt 100 ] || fail "the picture does not move ($changed pixels changed)"
-[ "$bars" = 0.000 ] || fail "the bars beside the picture are not black (brightest $bars)"
-# Drawn at half size and doubled by the compositor, pixels 2k and 2k+1 would
-# never differ (through XWayland at scale 2 the share was 0).
-awk -v a="$split_x" -v b="$split_y" 'BEGIN { exit !(a > 0.25 && b > 0.25) }' ||
-    fail "the picture is not drawn at the output's own pixels (share of edges inside pixel pairs: $split_x, $split_y)"
+show_picture "$session_dir/a.png" "$session_dir/b.png" "$scale" "$out_w"
 
 # Down steps the card (the shell's own tests follow the step; the music moves
 # the card too, so the screen cannot tell): here it must reach the show and

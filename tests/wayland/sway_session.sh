@@ -8,27 +8,8 @@
 #   start_keyboard HELPER   the keyboard; then `keys Return`, `keys Down Escape`
 #   sway_window TITLE       sets shell, app_id, x, y, w, h, fullscreen, focused
 # A missing precondition ends the script with "SKIP: why" and code 77.
-wayland_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
-# XWayland takes the first display number whose socket is free; in a private
-# /tmp/.X11-unix that is decided among our own servers only, so it never
-# takes, or is taken for, another test's Xvfb. Its lock file in /tmp stays
-# shared, so other servers still step around the number it took.
-for tool in sway swaymsg grim Xwayland xhost setpriv unshare; do
-    command -v "$tool" >/dev/null || skip "no $tool (deps/wayland.txt installs it)"
-done
-if [ -z "${KX52_PRIVATE_X11:-}" ]; then
-    unshare -m true 2>/dev/null || skip "no private mount namespace here (unshare -m needs root or CAP_SYS_ADMIN)"
-    KX52_PRIVATE_X11=1 exec unshare -m bash "$0" "$@"
-fi
-[ -d /tmp/.X11-unix ] || mkdir -p -m 1777 /tmp/.X11-unix
-mount -t tmpfs -o mode=1777,size=1m kx52-x11 /tmp/.X11-unix || skip "cannot mount a private /tmp/.X11-unix"
-source "$wayland_dir/../desktop_session.sh"
+wayland_tools="sway swaymsg grim xhost setpriv"
+source "$(dirname "${BASH_SOURCE[0]}")/wayland_session.sh"
 
 # The number of an X socket that was not there before sway started.
 new_x11() {
@@ -89,18 +70,5 @@ CONF
 start_keyboard() {
     [ -n "${1:-}" ] && [ -x "$1" ] ||
         skip "no virtual keyboard helper (it needs libwayland-dev and libxkbcommon-dev at build time)"
-    mkfifo "$session_dir/keys"
-    "$1" "$session_dir/keys" >"$session_dir/keyboard.out" 2>"$session_dir/keyboard.err" &
-    session_pids+=($!)
-    wait_until 50 grep -q '^ready$' "$session_dir/keyboard.out" ||
-        fail "the virtual keyboard did not start: $(cat "$session_dir/keyboard.err")"
-}
-
-# Presses the keys named, in order; returns once the compositor has them.
-keys() {
-    local before
-    before=$(grep -c '^done$' "$session_dir/keyboard.out" || true)
-    echo "$*" >"$session_dir/keys"
-    wait_until 50 sh -c "[ \$(grep -c '^done\$' '$session_dir/keyboard.out') -gt $before ]" ||
-        fail "the keyboard did not press $*: $(cat "$session_dir/keyboard.err")"
+    start_keys "$1"
 }
