@@ -43,7 +43,8 @@ done < "$WORK/stems.txt"
 # spectrum, and louder they swung it past the flash limits.
 G_PADS=0.55 G_BASS=0.6 G_PULSE=0.5 G_LEAD=0.42 G_KEYS=0.42 G_KIT=1.25 G_BEAT=0.25 G_HITS=0.5
 # The train's hum (hum.py says why): each partial's amplitude, outside the
-# bed's limiter so that the music's swells never duck it.
+# bed's limiter so that the music's swells never duck it. KX52_HUM
+# overrides it for trials; the committed file is rendered with the default.
 HUM=${KX52_HUM:-0.006}
 
 # sox can report a failed effect and still exit 0, so every step's output
