@@ -91,11 +91,15 @@ TEST(Panorama, ToneFigures) {
             sum += p.at(x, y);
         }
     const double n = 897.0 * 200.0;
-    EXPECT_EQ(std::max_element(hist.begin(), hist.end()) - hist.begin(), 255) << "white is the most common value";
-    EXPECT_NEAR(hist[255] / n, 0.215, 0.01);
-    EXPECT_NEAR(sum / n, 194.0, 2.0);
+    // The paper is a light grey, never white: inverted, the sky keeps a glow
+    // (the caption band's letters go out where they meet black sky). It is
+    // the lightest value and the commonest, with the pale walls capped to it.
+    constexpr int kPaper = 223;
+    EXPECT_EQ(std::max_element(hist.begin(), hist.end()) - hist.begin(), kPaper) << "paper is the most common value";
+    for (int v = kPaper + 1; v < 256; ++v) EXPECT_EQ(hist[v], 0) << v;
+    EXPECT_NEAR(hist[kPaper] / n, 0.457, 0.01);
+    EXPECT_NEAR(sum / n, 183.3, 2.0);
     EXPECT_GT(hist[0], 0);
-    EXPECT_GT(hist[255], 0);
 }
 
 TEST(Panorama, DensestInTheMiddleLightestAtTheTop) {

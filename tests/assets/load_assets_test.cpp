@@ -48,7 +48,9 @@ TEST_F(Loaded, InvertedToneFigures) {
         sum += view()[i];
     }
     EXPECT_NEAR(double(below64) / n, 0.63, 0.015);
-    EXPECT_NEAR(sum / n, 61.0, 2.0);
+    // The sky is never black: the paper's grey leaves 32 everywhere the
+    // drawing is not.
+    EXPECT_NEAR(sum / n, 71.8, 2.0);
 }
 
 TEST_F(Loaded, EveryOtherImageLandsUnchangedAtItsDestination) {

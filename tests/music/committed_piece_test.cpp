@@ -163,6 +163,29 @@ TEST(CommittedPiece, QuietSectionsStillFeedThePicture) {
     }
 }
 
+// The caption band lights its letter rows 6 to 21 by bins 7 to 22, one bin a
+// row, so a caption reads only when those bins carry even energy; bass and
+// chords alone fill a few of them and leave the rest near empty (before the
+// hum, the dimmest of bins 8 to 22 was a sixth of their median in half the
+// frames, and all reached 0.05 in under 1 % of them).
+TEST(CommittedPiece, CaptionRowsBinsStayEven) {
+    const Piece& p = committed();
+    ASSERT_FALSE(p.audio.samples.empty());
+    std::vector<double> evenness;
+    size_t allLit = 0;
+    float bins[kSpectrumBins];
+    for (double t = 10.0; t < 320.0; t += 0.5) {
+        analyseSpectrum(p.audio.samples.data(), p.audio.frames(), size_t(t * kSampleRate), bins);
+        std::vector<float> rows(bins + 8, bins + 23);
+        std::sort(rows.begin(), rows.end());
+        evenness.push_back(double(rows.front()) / double(rows[rows.size() / 2]));
+        allLit += rows.front() >= 2.5e-3f * kSpectrumGain;
+    }
+    std::sort(evenness.begin(), evenness.end());
+    EXPECT_GE(evenness[evenness.size() / 2], 0.3) << "median of the dimmest bin over the median bin";
+    EXPECT_GE(double(allLit) / double(evenness.size()), 0.5) << "frames with every bin at least 0.05";
+}
+
 // The tint word, (2 - bin 230 + bin 330) x 259, colours the blue byte of the
 // dark picture with its low byte: below 512 that byte is near 255 and the
 // whole frame goes blue. The music keeps bin 230 under bin 330 so this

@@ -385,6 +385,11 @@ def raw_drawing(rng):
 
 MEAN = 194.0
 KNEE = 192.0
+# The paper is never quite white: after the show's inversion the night sky is
+# never quite black but holds the city's glow. The caption band lights its
+# letters from this picture turned round, and where the letters met clean
+# sky they went out, so no caption read whole.
+HAZE = 32
 
 
 def tone(a, rng):
@@ -410,7 +415,7 @@ def tone(a, rng):
 
 def pixels():
     rng = np.random.RandomState(SEED)
-    a = tone(raw_drawing(rng), rng)
+    a = np.minimum(tone(raw_drawing(rng), rng), 255.0 - HAZE)
     # Entry 0, the window edge's corner: the level-scaled mix of loud frames
     # adds it to every pixel, and in silence the column pattern draws nothing
     # else, so it is the darkest pencil there is (the brightest in the show).

@@ -42,6 +42,10 @@ done < "$WORK/stems.txt"
 # in the bed: every beat swings the picture's brightness through the
 # spectrum, and louder they swung it past the flash limits.
 G_PADS=0.55 G_BASS=0.6 G_PULSE=0.5 G_LEAD=0.42 G_KEYS=0.42 G_KIT=1.25 G_BEAT=0.25 G_HITS=0.5
+# The train's hum (hum.py says why): each partial's amplitude, outside the
+# bed's limiter so that the music's swells never duck it. KX52_HUM
+# overrides it for trials; the committed file is rendered with the default.
+HUM=${KX52_HUM:-0.006}
 
 # sox can report a failed effect and still exit 0, so every step's output
 # is checked for its length.
@@ -72,7 +76,10 @@ done
 sox -R -D -M -t f32 -r 44100 -c 1 "$WORK/bed1.f32" -t f32 -r 44100 -c 1 "$WORK/bed2.f32" \
   -t f32 "$WORK/bedlim.f32"
 
-# The master: bed plus hits, a safety limiter well under full scale, the
+"$PY" "$HERE/hum.py" "$WORK/hum.raw" $LENGTH $HUM
+need "$WORK/hum.raw" $LENGTH
+
+# The master: bed, hum and hits, a safety limiter well under full scale, the
 # exact length, and a short fade so the last chord ends in silence.
 # The picture's tint word reads the spectrum at 4.95 kHz against 7.1 kHz and
 # turns the dark picture blue when 4.95 kHz is ahead, so a narrow notch
@@ -80,6 +87,7 @@ sox -R -D -M -t f32 -r 44100 -c 1 "$WORK/bed1.f32" -t f32 -r 44100 -c 1 "$WORK/b
 sox -R -D -m \
   -v 1.0 "${RAW[@]}" "$WORK/bedlim.f32" \
   -v $G_HITS "${RAW[@]}" "$WORK/hits.raw" \
+  -v 1.0 "${RAW[@]}" "$WORK/hum.raw" \
   -t f32 "$WORK/mix.f32" trim 0 ${LENGTH}s equalizer 4953 100h -18
 for ch in 1 2; do
   sox -R -D "${RAW[@]}" "$WORK/mix.f32" -t f32 "$WORK/mix$ch.f32" remix $ch \
