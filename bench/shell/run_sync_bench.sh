@@ -22,8 +22,11 @@
 #                     pipewire (PipeWire with its PulseAudio server, which
 #                     the show reaches as it reaches PulseAudio), or
 #                     pipewire-only (PipeWire alone, which the show finds
-#                     itself; a PulseAudio server of PipeWire's there for
-#                     the recorder only)
+#                     itself). On PipeWire the recorder has a PulseAudio
+#                     server of PipeWire's to itself: sharing the show's (one
+#                     thread for both), at load 12 its stamps strayed up to
+#                     280 ms from their sample count and it caught 30 to 39
+#                     clicks of the same 40 s; on its own, within 9 ms, 46
 #     --verbose       every click's offset
 #
 # The recorders' own latencies. Screen: x11grab stamps each grab with the wall
@@ -71,7 +74,7 @@ sound_server_dir "$work/sound"
 start_sound_server() {
     case $server in
     pulse) start_pulse ;;
-    pipewire) start_pipewire pulse ;;
+    pipewire) start_pipewire both; export PULSE_RECORDER=$recorder_pulse ;;
     pipewire-only) start_pipewire recorder; export PULSE_RECORDER=$recorder_pulse ;;
     *) fail "unknown server $server" ;;
     esac
