@@ -17,7 +17,9 @@ found, most of them within 250 ms); the music after the return must be where
 that clock has reached by then, within 100 ms (the median of the stretches found after the return: on
 a loaded machine the sound wanders about its place by as much).
 
-  sound_back.py MUSIC_F32 BEFORE_PREFIX AFTER_PREFIX SHOWN KILLED STARTED BACK
+  sound_back.py MUSIC_F32 BEFORE_PREFIX AFTER_PREFIX SHOWN KILLED STARTED BACK [--return-only]
+
+--return-only: only whether the sound came back, and in time; not its place.
 
 (wall-clock times: the show's window shown, the server killed, a new one
 started, and its socket there for the show)
@@ -98,6 +100,7 @@ def stretches(x, first):
 def main():
     music_path, before_prefix, after_prefix = sys.argv[1:4]
     shown, killed, started, back = (float(v) for v in sys.argv[4:8])
+    return_only = "--return-only" in sys.argv[8:]
     music = np.fromfile(music_path, dtype="<f4")
     music_env = envelope(music[: 90 * RATE])  # the show runs well under 90 s here
     problems = []
@@ -127,6 +130,9 @@ def main():
     if came - back > BACK_WITHIN:
         print(f"problem: sound back {came - back:.2f} s after the server, more than {BACK_WITHIN:.0f} s")
         return 1
+    if return_only:
+        print("the music's place after the return not checked (--return-only)")
+        return 0
     # The music's place by the clock, from the stretches before the loss: the
     # show's clock starts about when its window shows.
     offsets = []
