@@ -24,9 +24,10 @@
 #                     pipewire-only (PipeWire alone, which the show finds
 #                     itself). On PipeWire the recorder has a PulseAudio
 #                     server of PipeWire's to itself: sharing the show's (one
-#                     thread for both), at load 12 its stamps strayed up to
-#                     280 ms from their sample count and it caught 30 to 39
-#                     clicks of the same 40 s; on its own, within 9 ms, 46
+#                     thread for both), at load 11 to 14 its stamps strayed
+#                     69 to 278 ms from their sample count in 3 runs of 4,
+#                     catching 30 to 39 clicks of about 55; on its own, 9 to
+#                     26 ms and 44 to 48 clicks in 3 runs of 3
 #     --verbose       every click's offset
 #
 # The recorders' own latencies. Screen: x11grab stamps each grab with the wall
