@@ -46,6 +46,7 @@ int Output::open(bool wantDevice, FillFn fill, void* context) {
     losses_ = 0;
     reopens_ = 0;
     played_.clear();
+    order_.clear();
     untried_.clear();
     clockBuffer_.assign(kBufferFrames * 2, 0.0f);
     watchQuit_ = false;
@@ -59,7 +60,8 @@ int Output::open(bool wantDevice, FillFn fill, void* context) {
         std::vector<std::string> available;
         for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) available.push_back(SDL_GetAudioDriver(i));
         const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-        untried_ = driverOrder(chosen != nullptr && *chosen != '\0', available);
+        order_ = driverOrder(chosen != nullptr && *chosen != '\0', available);
+        untried_ = order_;
         error = openNext();
         if (error == kBassOk) {
             std::lock_guard<std::mutex> hold(fillMutex_);
@@ -289,8 +291,9 @@ void Output::runWatch() {
             retireDevice(id, now);
         } else if (id == 0 && mayTry && (!played_.empty() || !untried_.empty())) {
             // Once a device has played, its own driver is where its server
-            // comes back; before that, the drivers not tried yet.
-            if (!played_.empty()) untried_ = {played_};
+            // most likely comes back, and the others where it may come back
+            // as another kind; before that, the drivers not tried yet.
+            if (!played_.empty()) untried_ = reopenOrder(order_, played_);
             if (openNext() != kBassOk) {
                 std::lock_guard<std::mutex> hold(deviceMutex_);
                 watch_.failed(now);

@@ -8,7 +8,8 @@
 // device last played, so that the music keeps the clock's pace, and a watcher
 // opens a device again as soon as one is there; the music moves over to it
 // once it calls back steadily. Without SDL_AUDIODRIVER, drivers SDL's own
-// choice cannot play on are tried in turn (DriverOrder).
+// choice cannot play on are tried in turn (DriverOrder), at the start and
+// again whenever the lost device's own driver does not open.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -85,6 +86,7 @@ private:
     bool driverUp_ = false;             // an SDL audio driver is initialised
     std::string driver_;                // the driver of the device open now
     std::string played_;                // the driver a device last played on
+    std::vector<std::string> order_;    // the drivers the first opening tried, in order
     std::vector<std::string> untried_;  // drivers still to try
     std::atomic<int64_t> deviceCallNs_{-1};  // the open device's last callback
     std::atomic<bool> devicePlayed_{false};  // the open device has played the music

@@ -76,6 +76,27 @@ TEST(DriverOrder, SdlsChoiceThenPipeWireAndPulseAudioThenTheRest) {
     for (const auto& c : cases) EXPECT_EQ(driverOrder(c.userChose, c.available), c.order) << c.what;
 }
 
+// After a loss: the driver that played first, then the other sound servers'
+// of the first opening's order, so that a server that comes back as another
+// kind (PulseAudio replaced by PipeWire alone, or the other way) is found.
+TEST(DriverOrder, AgainTheOneThatPlayedThenTheOtherServers) {
+    const std::vector<std::string> debian = {"", "pipewire", "pulseaudio", "alsa", "sndio", "jack"};
+    const struct {
+        const char* what;
+        std::vector<std::string> order;
+        std::string played;
+        std::vector<std::string> again;
+    } cases[] = {
+        {"PulseAudio played", debian, "pulseaudio", {"pulseaudio", "pipewire"}},
+        {"PipeWire played", debian, "pipewire", {"pipewire", "pulseaudio"}},
+        {"ALSA played, reached through SDL's choice", debian, "alsa", {"alsa", "pipewire", "pulseaudio"}},
+        {"no PipeWire built in", {"", "pulseaudio", "alsa"}, "pulseaudio", {"pulseaudio"}},
+        {"the user's SDL_AUDIODRIVER", {""}, "pulseaudio", {"pulseaudio"}},
+        {"Windows", {"", "wasapi", "directsound", "winmm"}, "wasapi", {"wasapi"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reopenOrder(c.order, c.played), c.again) << c.what;
+}
+
 // Frames of music at 44,100 Hz in `ms` milliseconds.
 int64_t framesIn(int64_t ms) {
     return ms * 441 / 10;

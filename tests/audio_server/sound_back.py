@@ -10,13 +10,16 @@ its samples then follow in real time). Where a stretch of a recording is in
 the music: its loudness envelope (RMS in 10 ms blocks) against the envelope
 of the music's decode, at the offset of the best normalised correlation
 within a few seconds of where the show's clock puts it (the music repeats
-itself further away). The stretches before the loss give the music's place
-at each wall-clock moment, as the show's clock runs (the median of those
-found); the music after the return must be where that clock has reached by
-then, within 100 ms (the median of the stretches found after the return: on
+itself further away). The stretches before the loss, once the sound has
+settled, give the music's place at each wall-clock moment, as the show's
+clock runs (the median of those
+found, most of them within 250 ms); the music after the return must be where
+that clock has reached by then, within 100 ms (the median of the stretches found after the return: on
 a loaded machine the sound wanders about its place by as much).
 
-  sound_back.py MUSIC_F32 BEFORE_PREFIX AFTER_PREFIX SHOWN KILLED STARTED BACK
+  sound_back.py MUSIC_F32 BEFORE_PREFIX AFTER_PREFIX SHOWN KILLED STARTED BACK [--return-only]
+
+--return-only: only whether the sound came back, and in time; not its place.
 
 (wall-clock times: the show's window shown, the server killed, a new one
 started, and its socket there for the show)
@@ -38,6 +41,8 @@ MATCH_AT_LEAST = 0.6         # correlation of a stretch with the music where it 
 STRETCH = 2.0                # s of a recording matched at a time
 SEARCH = 3.0                 # s either side of where the clock puts it
 STEADY_WITHIN = 0.250        # s the stretches before the loss may spread over
+STEADY_SHARE = 0.75          # of them at least, the others taken for matches a beat away
+SETTLE = 2.0                 # s of the first sound left out of the clock: a fresh stream settling
 
 
 def recording(prefix):
@@ -95,6 +100,7 @@ def stretches(x, first):
 def main():
     music_path, before_prefix, after_prefix = sys.argv[1:4]
     shown, killed, started, back = (float(v) for v in sys.argv[4:8])
+    return_only = "--return-only" in sys.argv[8:]
     music = np.fromfile(music_path, dtype="<f4")
     music_env = envelope(music[: 90 * RATE])  # the show runs well under 90 s here
     problems = []
@@ -109,10 +115,28 @@ def main():
     first = int(np.argmax(loud)) * BLOCK
     print(f"before: sound from {before_t[first] - shown:+.2f} s after the window showed, "
           f"RMS {np.sqrt(np.mean(before[first:] ** 2)):.4f}, until {before_t[-1] - shown:.2f} s")
+    # Whether the sound came back at all, and when, needs no clock: a machine
+    # too loaded to place the music does not excuse silence.
+    loud = envelope(after) > SOUND
+    if not loud.any():
+        print("after the return: no sound at all")
+        return 1
+    back_first = int(np.argmax(loud)) * BLOCK
+    came = after_t[back_first]
+    print(f"outage: killed {killed - shown:.2f} s into the show, a new server started {started - killed:.2f} s "
+          f"later and reachable after {back - killed:.2f} s; no sound for {came - killed:.2f} s")
+    print(f"after: sound {came - back:.2f} s after the server's return, "
+          f"RMS {np.sqrt(np.mean(after[back_first:] ** 2)):.4f}")
+    if came - back > BACK_WITHIN:
+        print(f"problem: sound back {came - back:.2f} s after the server, more than {BACK_WITHIN:.0f} s")
+        return 1
+    if return_only:
+        print("the music's place after the return not checked (--return-only)")
+        return 0
     # The music's place by the clock, from the stretches before the loss: the
     # show's clock starts about when its window shows.
     offsets = []
-    for start in stretches(before, first):
+    for start in stretches(before, first + int(SETTLE * RATE)):
         at, score = place(music_env, before[start:start + n], before_t[start] - shown)
         if score >= MATCH_AT_LEAST:
             offsets.append(at - before_t[start])
@@ -122,27 +146,24 @@ def main():
     offset = float(np.median(offsets))
     spread = (np.array(offsets) - offset) * 1000
     clock = lambda t: t + offset
+    # A stretch can match the music a beat or a bar away from its place (the
+    # music repeats itself): one such stretch is no wandering sound.
+    near = np.abs(spread) <= STEADY_WITHIN * 1000 / 2
     print(f"  {len(offsets)} stretches found in the music: it started {-offset - shown:+.3f} s after the "
-          f"window showed (each stretch from {spread.min():+.0f} to {spread.max():+.0f} ms of that)")
-    if spread.max() - spread.min() > STEADY_WITHIN * 1000:
-        # No clock to measure against: the server or the machine, not the fault.
+          f"window showed (each stretch from {spread.min():+.0f} to {spread.max():+.0f} ms of that, "
+          f"{np.count_nonzero(near)} within {STEADY_WITHIN * 1000 / 2:.0f} ms)")
+    # No clock to measure against: the server or the machine, not the fault.
+    if len(offsets) < 3:
+        print(f"SKIP: only {len(offsets)} stretches of the sound before the loss found in the music "
+              f"(a loaded machine): no clock to measure against")
+        return 77
+    if np.count_nonzero(near) < STEADY_SHARE * len(offsets):
         print(f"SKIP: the sound wandered over {spread.max() - spread.min():.0f} ms before any fault "
               f"(a loaded machine): its place cannot be read within {PLACE_WITHIN * 1000:.0f} ms")
         return 77
-    loud = envelope(after) > SOUND
-    if not loud.any():
-        print("after the return: no sound at all")
-        return 1
-    first = int(np.argmax(loud)) * BLOCK
-    came = after_t[first]
-    print(f"outage: killed {killed - shown:.2f} s into the show, a new server started {started - killed:.2f} s "
-          f"later and reachable after {back - killed:.2f} s; no sound for {came - killed:.2f} s")
-    print(f"after: sound {came - back:.2f} s after the server's return, "
-          f"RMS {np.sqrt(np.mean(after[first:] ** 2)):.4f}")
-    if came - back > BACK_WITHIN:
-        problems.append(f"sound back {came - back:.2f} s after the server, more than {BACK_WITHIN:.0f} s")
     # Each stretch after the return, every half second: where the music is
     # against where the clock says.
+    first = back_first
     errors = []
     for start in stretches(after, first):
         at, score = place(music_env, after[start:start + n], clock(after_t[start]))

@@ -12,6 +12,14 @@
 #     KIND: pulse          PulseAudio
 #           pipewire       PipeWire with its PulseAudio server (pipewire-pulse)
 #           pipewire-only  PipeWire alone: the show must find PipeWire itself
+#           pulse-to-pipewire  PulseAudio, and in its place PipeWire alone:
+#                          the show must find another driver than the one
+#                          that played. Only that the sound comes back, in
+#                          time, is checked: SDL 2.26's PipeWire output plays
+#                          too unevenly on a loaded machine for its place to
+#                          be read (1 of 3 runs read at load 11 to 14 found
+#                          only 1 stretch of the music); KX52_CHECK_PLACE=1 in the
+#                          environment checks it too
 #     KEEP_DIR: keep the recordings, screenshots and figures there
 set -euo pipefail
 show=$1
@@ -28,6 +36,7 @@ case $kind in
 pulse) needed=(pulseaudio pactl parecord) ;;
 pipewire) needed=(pipewire wireplumber pipewire-pulse dbus-daemon pactl parecord pw-metadata pw-cli) ;;
 pipewire-only) needed=(pipewire wireplumber pipewire-pulse dbus-daemon pw-metadata pw-cli) ;;
+pulse-to-pipewire) needed=(pulseaudio pactl parecord pipewire wireplumber pipewire-pulse dbus-daemon pw-metadata pw-cli) ;;
 *) echo "unknown kind $kind" >&2; exit 2 ;;
 esac
 for tool in "${needed[@]}" Xvfb xdotool import ffmpeg; do
@@ -44,8 +53,10 @@ sound_server_dir "$work/sound"
 # $1: a socket of its own to start on (PulseAudio only).
 start_server() {
     case $kind in
-    pulse) start_pulse ${1:+"$1"} ;;
-    pipewire) start_pipewire pulse ;;
+    pulse | pulse-to-pipewire) start_pulse ${1:+"$1"} ;;
+    # The recorder on a PulseAudio server of its own: sharing the show's
+    # (one thread for all its clients) it unsettled the show's sound.
+    pipewire) start_pipewire both ;;
     pipewire-only) start_pipewire recorder ;;
     esac
 }
@@ -56,7 +67,7 @@ start_server() {
 start_recorder() {
     local server=${PULSE_SERVER:-}
     # PipeWire alone: its PulseAudio server there for the recorder only.
-    [ "$kind" = pipewire-only ] && server=$recorder_pulse
+    [ -n "${recorder_pulse:-}" ] && server=$recorder_pulse
     PULSE_SERVER=$server ffmpeg -hide_banner -nostdin -loglevel error -fragment_size $((20 * 44100 * 4 / 1000)) \
         -f pulse -sample_rate 44100 -channels 2 -i nullsink.monitor \
         -c:a pcm_s16le -copyts -f nut "$1.nut" 2>>"$work/recorder.log" &
@@ -85,11 +96,16 @@ mkdir -p "$work/music"
 ln -s "$(cd "$(dirname "$music")" && pwd)/$(basename "$music")" "$work/music/kx52.ogg"
 
 # The show chooses its own driver, as on a desktop; PULSE_LATENCY_MSEC
-# steadies the PulseAudio path under load.
+# steadies the PulseAudio path under load. Not when the server comes back as
+# PipeWire alone: the show cannot see what the variable makes PulseAudio hold
+# (about 90 ms more than PipeWire), and the music would be measured against
+# a clock that was that much late before the loss.
+latency=PULSE_LATENCY_MSEC=60
+[ "$kind" = pulse-to-pipewire ] && latency=-uPULSE_LATENCY_MSEC
 # The recorder first: the sink then plays from the show's first sound.
 start_recorder "$work/before"
 sleep 1
-(cd "$work/music" && exec env -u SDL_AUDIODRIVER PULSE_LATENCY_MSEC=60 "$show" >"$work/show.out" 2>"$work/show.err") &
+(cd "$work/music" && exec env -u SDL_AUDIODRIVER "$latency" "$show" >"$work/show.out" 2>"$work/show.err") &
 show_pid=$!
 session_pids+=("$show_pid")
 await_show_window "$show_pid" 30 || fail "no show window"
@@ -118,11 +134,11 @@ pulse)
     mv "$PULSE_RUNTIME_PATH/native.aside" "$PULSE_RUNTIME_PATH/native"
     ;;
 pipewire)
-    start_pipewire_aside pulse
-    PIPEWIRE_REMOTE=$pipewire_aside PULSE_SERVER=$pulse_aside start_recorder "$work/after"
+    start_pipewire_aside both
+    PIPEWIRE_REMOTE=$pipewire_aside start_recorder "$work/after"
     expose_pipewire
     ;;
-pipewire-only)
+pipewire-only | pulse-to-pipewire)
     start_pipewire_aside recorder
     PIPEWIRE_REMOTE=$pipewire_aside start_recorder "$work/after"
     expose_pipewire
@@ -154,8 +170,10 @@ if [ -n "$keep" ]; then
 fi
 ffmpeg -v error -i "$music" -ac 1 -ar 44100 -f f32le "$work/music.f32"
 verdict=0
-/usr/bin/python3 "$here/sound_back.py" "$work/music.f32" "$work/before" "$work/after" "$shown" "$killed" "$started" "$back" ||
-    verdict=$?
+return_only=""
+[ "$kind" = pulse-to-pipewire ] && [ "${KX52_CHECK_PLACE:-0}" != 1 ] && return_only=--return-only
+/usr/bin/python3 "$here/sound_back.py" "$work/music.f32" "$work/before" "$work/after" "$shown" "$killed" "$started" "$back" \
+    $return_only || verdict=$?
 [ "$verdict" -eq 77 ] && exit 77
 [ "$verdict" -eq 0 ] || fail "the sound did not come back as it should"
 echo "$kind: sound back, picture moving, exit code 0"

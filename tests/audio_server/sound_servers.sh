@@ -8,11 +8,13 @@
 #   sound_server_dir DIR          where the sockets, configs and logs go
 #   start_pulse [SOCKET] / stop_pulse   PulseAudio, listening on SOCKET
 #                                 ($PULSE_RUNTIME_PATH/native by default)
-#   start_pipewire [pulse|recorder] / stop_pipewire
+#   start_pipewire [pulse|recorder|both] / stop_pipewire
 #                                 PipeWire, with pipewire-pulse if asked: for
 #                                 every client, or on a socket of its own for a
 #                                 recorder only ($recorder_pulse), so that the
-#                                 show meets PipeWire alone
+#                                 show meets PipeWire alone, or both: a
+#                                 recorder that does not share the show's
+#                                 PulseAudio server and its one thread
 #   start_pipewire_aside [pulse] / expose_pipewire
 #                                 the same on sockets of their own, which the
 #                                 usual sockets lead to once exposed; its
@@ -114,16 +116,21 @@ start_pipewire() {
     PIPEWIRE_CORE=$core sound_spawn pipewire pipewire
     PIPEWIRE_REMOTE=$core wait_until 50 pipewire_ready || fail "PipeWire did not start (see $sound_dir/pipewire.log)"
     PIPEWIRE_REMOTE=$core sound_spawn wireplumber wireplumber
-    if [ "$with_pulse" = recorder ]; then
-        pulse_dir=$sound_dir/run/recorder-pulse-$core
-        recorder_pulse="unix:$pulse_dir/native"
-    fi
-    if [ -n "$with_pulse" ]; then
+    local dirs=()
+    case $with_pulse in
+    pulse) dirs=("$pulse_dir") ;;
+    recorder | both)
+        recorder_pulse="unix:$sound_dir/run/recorder-pulse-$core/native"
+        [ "$with_pulse" = both ] && dirs=("$pulse_dir")
+        dirs+=("$sound_dir/run/recorder-pulse-$core")
+        ;;
+    esac
+    for pulse_dir in "${dirs[@]}"; do
         mkdir -p -m 700 "$pulse_dir"
         PIPEWIRE_REMOTE=$core PULSE_RUNTIME_PATH=$pulse_dir sound_spawn pipewire-pulse pipewire-pulse
         PULSE_SERVER="unix:$pulse_dir/native" wait_until 100 sound_server_ready ||
             fail "pipewire-pulse did not start (see $sound_dir/pipewire-pulse.log)"
-    fi
+    done
     # The sink is there once WirePlumber has made it the default.
     PIPEWIRE_REMOTE=$core wait_until 100 pipewire_sink_ready || fail "no default sink on PipeWire (see $sound_dir/wireplumber.log)"
 }
