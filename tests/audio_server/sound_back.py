@@ -7,10 +7,12 @@ sound_comes_back.sh).
 A recording is PREFIX.nut (ffmpeg's, each packet stamped with the wall clock)
 or PREFIX.wav with PREFIX.start (the wall clock when its recorder started;
 its samples then follow in real time). Where a stretch of a recording is in
-the music: its loudness envelope (RMS in 10 ms blocks) against the envelope
-of the music's decode, at the offset of the best normalised correlation
-within a few seconds of where the show's clock puts it (the music repeats
-itself further away). The stretches before the loss, once the sound has
+the music: its waveform against the music's decode, at the offset of the best
+normalised cross-correlation within a few seconds of where the show's clock
+puts it (the music repeats itself further away). The sink plays the decoded
+samples at their own rate, so a clean stretch matches to the sample; a
+loudness envelope was too weak a fingerprint where the music holds a steady
+drone under it. The stretches before the loss, once the sound has
 settled, give the music's place at each wall-clock moment, as the show's
 clock runs (the median of those
 found, most of them within 250 ms); the music after the return must be where
@@ -38,7 +40,7 @@ SOUND = 0.003                # RMS above this is sound (the music plays at about
 BACK_WITHIN = 2.0            # s after the server's return
 PLACE_WITHIN = 0.100         # s from where the clock has reached
 MATCH_AT_LEAST = 0.6         # correlation of a stretch with the music where it is found
-STRETCH = 2.0                # s of a recording matched at a time
+STRETCH = 1.0                # s of a recording matched at a time
 SEARCH = 3.0                 # s either side of where the clock puts it
 STEADY_WITHIN = 0.250        # s the stretches before the loss may spread over
 STEADY_SHARE = 0.75          # of them at least, the others taken for matches a beat away
@@ -75,21 +77,22 @@ def envelope(x):
     return np.sqrt(np.mean(x[: n * BLOCK].reshape(n, BLOCK) ** 2, axis=1))
 
 
-def place(music_env, x, near):
+def place(music, x, near):
     """Where in the music (s) the stretch x starts, searched within SEARCH s
-    of `near`, and how well it matches."""
-    r = envelope(x)
-    r = (r - r.mean()) / (r.std() + 1e-9)
-    lo = max(0, int((near - SEARCH) * RATE / BLOCK))
-    hi = min(len(music_env), int((near + SEARCH) * RATE / BLOCK) + len(r))
-    if hi - lo < len(r):
+    of `near`, and how well it matches (normalised cross-correlation)."""
+    lo = max(0, int((near - SEARCH) * RATE))
+    hi = min(len(music), int((near + SEARCH) * RATE) + len(x))
+    if hi - lo < len(x):
         return near, 0.0
-    windows = np.lib.stride_tricks.sliding_window_view(music_env[lo:hi], len(r))
-    m = windows - windows.mean(axis=1, keepdims=True)
-    m /= m.std(axis=1, keepdims=True) + 1e-9
-    score = m @ r / len(r)
+    seg = music[lo:hi].astype(np.float64)
+    x = x.astype(np.float64)
+    size = 1 << int(np.ceil(np.log2(len(seg) + len(x))))
+    corr = np.fft.irfft(np.fft.rfft(seg, size) * np.conj(np.fft.rfft(x, size)), size)[: len(seg) - len(x) + 1]
+    power = np.concatenate(([0.0], np.cumsum(seg ** 2)))
+    norm = np.sqrt(np.maximum(power[len(x):] - power[: len(seg) - len(x) + 1], 0) * np.sum(x ** 2)) + 1e-12
+    score = corr / norm
     best = int(np.argmax(score))
-    return (lo + best) * BLOCK / RATE, float(score[best])
+    return (lo + best) / RATE, float(score[best])
 
 
 def stretches(x, first):
@@ -102,7 +105,7 @@ def main():
     shown, killed, started, back = (float(v) for v in sys.argv[4:8])
     return_only = "--return-only" in sys.argv[8:]
     music = np.fromfile(music_path, dtype="<f4")
-    music_env = envelope(music[: 90 * RATE])  # the show runs well under 90 s here
+    music = music[: 90 * RATE]  # the show runs well under 90 s here
     problems = []
     n = int(STRETCH * RATE)
 
@@ -137,7 +140,7 @@ def main():
     # show's clock starts about when its window shows.
     offsets = []
     for start in stretches(before, first + int(SETTLE * RATE)):
-        at, score = place(music_env, before[start:start + n], before_t[start] - shown)
+        at, score = place(music, before[start:start + n], before_t[start] - shown)
         if score >= MATCH_AT_LEAST:
             offsets.append(at - before_t[start])
     if not offsets:
@@ -166,7 +169,7 @@ def main():
     first = back_first
     errors = []
     for start in stretches(after, first):
-        at, score = place(music_env, after[start:start + n], clock(after_t[start]))
+        at, score = place(music, after[start:start + n], clock(after_t[start]))
         if score < MATCH_AT_LEAST:
             continue
         errors.append((at - clock(after_t[start])) * 1000)
