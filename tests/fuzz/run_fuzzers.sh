@@ -2,9 +2,11 @@
 # Builds the fuzz harnesses with clang (libFuzzer, ASan, UBSan) and runs each
 # for SECONDS of wall time at the lowest priority, one after the other.
 #   tests/fuzz/run_fuzzers.sh [SECONDS] [BUILD_DIR] [HARNESS...]
-# Harnesses: pcx, signals_file, music (all by default). Inputs that reach new
-# code collect in BUILD_DIR/fuzz-corpus/HARNESS (kept between runs, not
-# committed); a crash or hang input is written to tests/fuzz/crashes/HARNESS/,
+# Harnesses: pcx, signals_file, music (all by default). Each starts from its
+# committed corpus in tests/fuzz/seeds/HARNESS, minimised from runs of an hour
+# or more, so a short run begins at the coverage those reached. Inputs that
+# reach new code collect in BUILD_DIR/fuzz-corpus/HARNESS (kept between runs,
+# not committed); a crash or hang input is written to tests/fuzz/crashes/HARNESS/,
 # which every build replays once it is committed. Exit status 1 on a finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,11 +21,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzzers
 
+# Seed folders, read only: the committed corpus of each harness (minimised
+# from long runs), and for pcx the show's own images as well.
 seeds() {
-    case $1 in
-        pcx) echo "$root/src/assets/art" ;;
-        *) echo "$root/tests/fuzz/seeds/$1" ;;
-    esac
+    seed_dirs=("$root/tests/fuzz/seeds/$1")
+    [ "$1" != pcx ] || seed_dirs+=("$root/src/assets/art")
 }
 max_len() {
     case $1 in
@@ -38,10 +40,11 @@ for name in "${harnesses[@]}"; do
     corpus="$build/fuzz-corpus/$name"
     crashes="$root/tests/fuzz/crashes/$name"
     mkdir -p "$corpus" "$crashes"
+    seeds "$name"
     echo "fuzzing $name for $seconds s"
     # A minute per input before calling it a hang: at the lowest priority on a
     # busy machine an input of a few milliseconds can wait seconds for the CPU.
-    nice -n 19 "$build/tests/fuzz/${name}_fuzz" "$corpus" "$(seeds "$name")" \
+    nice -n 19 "$build/tests/fuzz/${name}_fuzz" "$corpus" "${seed_dirs[@]}" \
         -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$crashes/" -print_final_stats=1 2>"$build/fuzz-$name.log" || {
         status=1
