@@ -20,7 +20,7 @@ kx52_i386_register || true
 wine=$(kx52_wine_loader $arch)
 [ -x "$wine" ] || { echo "$wine is not installed (wine64: deps/win.txt; wine32: scripts/i386_setup.sh)" >&2; exit 2; }
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINELOADER=$wine
+export WINEPREFIX=$work/prefix WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
     [ -f "$work/sampler.pid" ] && kill "$(cat "$work/sampler.pid")" 2>/dev/null
     timeout 30 wineserver -k 2>/dev/null || true

@@ -33,7 +33,6 @@ require_wine() {
         esac
     fi
     export WINEPREFIX=$build_dir/wineprefix WINEARCH=$wine_arch WINEDEBUG=-all
-    export WINELOADER=$wine  # the loader Wine starts further programs of the prefix with
     export WINEDLLOVERRIDES="mscoree,mshtml="  # no prompts to install .NET or Gecko
 }
 
