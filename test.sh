@@ -28,6 +28,9 @@ stage_table() {
 trap 'stage_table; end_cross_libs' EXIT
 
 stage "installs" kx52_install_deps
+# wine32, and where the kernel cannot run 32-bit programs QEMU's emulator
+# (scripts/i386_setup.sh; the README says what it adds and how to undo it).
+stage "installs: 32-bit Wine" scripts/i386_setup.sh
 
 # The cross-built libraries (Windows 64- and 32-bit, the web) build in the
 # background at the lowest priority from here on, in a process group of their
@@ -63,16 +66,32 @@ fi
 
 # The Windows builds, 64- and 32-bit (libraries cross-built once into
 # ~/.cache, their own stage so that a cold cache shows), their images'
-# resources, and their programs under Wine: the 64-bit ones run here always;
-# the 32-bit ones only where the machine runs 32-bit programs and wine32 is
-# installed (scripts/win32.sh), and otherwise say they were skipped and why.
+# resources, and their programs under Wine: the 64-bit ones through wine64;
+# the 32-bit ones through wine32, natively or emulated as the set-up stage
+# found, and where 32-bit programs cannot run they say they were skipped and
+# why.
 for bits in 64 32; do
   host=$([ $bits = 64 ] && echo x86_64-w64-mingw32 || echo i686-w64-mingw32)
   stage "win$bits: libraries" scripts/win32_libs.sh $host
   stage "win$bits: build" scripts/win32_build.sh $bits
 done
 stage "ctest: win64" ctest --test-dir build-win64 --output-on-failure -L win64
-stage "ctest: win32" ctest --test-dir build-win32 --output-on-failure -L win32
+# One line for how the 32-bit tests ran and how long they took (also the
+# stage's name in the table, should they fail).
+source scripts/i386.sh
+kx52_i386_register || true  # lost at every reboot
+win32_way=$(kx52_i386_way)
+if [ ! -x "$(kx52_wine_loader win32)" ]; then
+  win32_way="skipped: wine32 is not installed (see the set-up stage's lines)"
+elif [ "$win32_way" = emulated ]; then
+  win32_way="ran emulated ($(kx52_i386_emulator))"
+elif [ "$win32_way" = native ]; then
+  win32_way="ran natively"
+else
+  win32_way="skipped: ${win32_way#none: }"
+fi
+stage "ctest: win32, $win32_way" ctest --test-dir build-win32 --output-on-failure -L win32
+echo "win32 tests: $win32_way, in $(($(date +%s) - stage_start)) s"
 # ctest does not show a skipped test's output: say why here.
 grep -h '^SKIP:' build-win32/Testing/Temporary/LastTest.log build-win64/Testing/Temporary/LastTest.log |
   sort | uniq -c || true

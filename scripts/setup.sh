@@ -5,13 +5,21 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # kx52_install_deps [LIST...]: deps/*.txt, plus the given lists (paths from
-# the repository root) for builds that not every run needs.
+# the repository root) for builds that not every run needs. A name may carry
+# an architecture (wine32:i386) or a suite (qemu-user/bookworm-backports:
+# installed at the version that suite offers; the suite must be known to apt).
 kx52_install_deps() {
-  local wanted missing=() extra=()
+  local wanted missing=() extra=() p name suite want
   for f in "$@"; do extra+=("$root/$f"); done
   wanted=$(cat "$root"/deps/*.txt "${extra[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
   for p in $wanted; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    name=${p%%/*} suite=${p#"$name"}
+    if ! dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    elif [ -n "$suite" ]; then
+      want=$(apt-cache madison "$name" | awk -F' *[|] *' -v s=" ${suite#/}/" 'index($3, s) { print $2; exit }')
+      [ "$(dpkg-query -W -f='${Version}' "$name")" = "$want" ] || missing+=("$p")
+    fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "kx52: installing ${missing[*]}"

@@ -2,10 +2,10 @@
 # A Windows build and its tests under Wine: 32-bit (the default, the show's
 # original platform) or 64-bit.
 #   scripts/win32.sh [32|64] [--build-only]
-# The 32-bit tests need a machine that runs 32-bit x86 programs and wine32,
-# which this script installs (deps/optional/win32.txt: it adds the i386
-# architecture, which ./test.sh never does); the 64-bit ones need only what
-# ./test.sh installs. With --build-only, stops after the build.
+# The 32-bit tests need wine32 and a machine that runs 32-bit x86 programs,
+# natively or through QEMU's emulator: scripts/i386_setup.sh sets that up, as
+# ./test.sh does (see the README for what it adds and how to undo it). With
+# --build-only, stops after the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bits=32 build_only=""
@@ -17,10 +17,9 @@ for arg in "$@"; do
   esac
 done
 source scripts/setup.sh
+kx52_install_deps
 if [ "$bits" = 32 ] && [ -z "$build_only" ]; then
-  kx52_install_deps deps/optional/win32.txt
-else
-  kx52_install_deps
+  scripts/i386_setup.sh
 fi
 start=$(date +%s)
 scripts/win32_build.sh "$bits"

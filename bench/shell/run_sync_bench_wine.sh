@@ -15,6 +15,10 @@ case $(od -An -tx1 -j"$(($(od -An -tu4 -j60 -N4 "$exe") + 24))" -N2 "$exe" | tr 
 0b01) arch=win32 ;;
 *) echo "$exe is not a Windows program" >&2; exit 2 ;;
 esac
+source "$root/scripts/i386.sh"
+kx52_i386_register || true
+wine=$(kx52_wine_loader $arch)
+[ -x "$wine" ] || { echo "$wine is not installed (wine64: deps/win.txt; wine32: scripts/i386_setup.sh)" >&2; exit 2; }
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
@@ -26,7 +30,7 @@ trap cleanup EXIT
 
 # A fresh prefix with no Audio key tries PulseAudio first.
 start=$(date +%s)
-timeout 600 wineboot -i >"$work/wineboot.log" 2>&1 || { tail "$work/wineboot.log" >&2; exit 1; }
+timeout 600 "$wine" wineboot.exe -i >"$work/wineboot.log" 2>&1 || { tail "$work/wineboot.log" >&2; exit 1; }
 timeout 120 wineserver -w
 echo "$arch prefix made in $(($(date +%s) - start)) s"
 
@@ -39,7 +43,7 @@ cat >"$work/build/kx52" <<EOF
 while sleep 1; do pactl list sink-inputs 2>/dev/null | grep -E 'Buffer Latency|Sink Latency'; done >>"$work/latency.log" &
 echo \$! >"$work/sampler.pid"
 unset SDL_AUDIODRIVER
-exec wine "$exe"
+exec "$wine" "$exe"
 EOF
 chmod +x "$work/build/kx52"
 "$root/bench/shell/run_sync_bench.sh" "$work/build" "$@"

@@ -95,7 +95,7 @@ if [ "$scenario" = noaudio ]; then
     # Wine has no sound drivers in this prefix; the message box's text is read
     # from Wine's log of the MessageBoxA call.
     audio=()
-    timeout 60 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'user32.MessageBoxA' /f >/dev/null 2>&1
+    timeout 60 "$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'user32.MessageBoxA' /f >/dev/null 2>&1
     relay=(WINEDEBUG=+relay)
 fi
 if [ "$scenario" = show ] || [ "$scenario" = nomusic ]; then
@@ -108,14 +108,14 @@ if [ "$scenario" = show ] || [ "$scenario" = nomusic ]; then
     mkdir -p "$session_dir/elsewhere"
     start=(start /wait /unix)
     if [ "$scenario" = show ]; then
-        audio=(SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$(winepath -w "$session_dir/played.raw")")
+        audio=(SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$("$wine" winepath.exe -w "$session_dir/played.raw")")
     else
         start=()
     fi
-    (cd "$session_dir/elsewhere" && exec env "${audio[@]}" wine "${start[@]}" "$exe_dir/kx52.exe" \
+    (cd "$session_dir/elsewhere" && exec env "${audio[@]}" "$wine" "${start[@]}" "$exe_dir/kx52.exe" \
         >"$session_dir/show.out" 2>"$session_err") &
 else
-    (cd "$music_dir" && exec env "${audio[@]}" "${relay[@]}" wine "$exe" >"$session_dir/show.out" 2>"$session_err") &
+    (cd "$music_dir" && exec env "${audio[@]}" "${relay[@]}" "$wine" "$exe" >"$session_dir/show.out" 2>"$session_err") &
 fi
 show_pid=$!
 session_pids+=("$show_pid")
@@ -133,8 +133,8 @@ wait_window vt_s 600
 shoot vt_s "$shots/dialog.png"
 if [ "$scenario" = nomusic ]; then
     # The line as Linux words it, with Windows' own paths.
-    here_w=$(winepath -w "$session_dir/elsewhere")
-    exe_dir_w=$(winepath -w "$exe_dir")
+    here_w=$("$wine" winepath.exe -w "$session_dir/elsewhere")
+    exe_dir_w=$("$wine" winepath.exe -w "$exe_dir")
     expected="kx52: cannot play the music: kx52.ogg in $here_w: No such file or directory (looked in $here_w, $exe_dir_w)"
     # (Windows ends its lines with a carriage return.)
     line=$(tr -d "\r" <"$session_err" | grep "^kx52: cannot play the music" || true)

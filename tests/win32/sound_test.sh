@@ -36,7 +36,7 @@ source "$here/../audio_server/sound_servers.sh"
 work=$session_dir
 session_err="$work/show.err"
 
-audio_driver() { timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "$1" /f >/dev/null 2>&1; }
+audio_driver() { timeout 60 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "$1" /f >/dev/null 2>&1; }
 trap 'audio_driver ""; end_wine; end_session' EXIT
 
 start_xvfb
@@ -63,7 +63,7 @@ wait_until 50 sh -c "[ \$(stat -c %s '$work/sink.wav' 2>/dev/null || echo 0) -gt
 # the server's side under load, as in the Linux sound tests. Windows runs
 # its sound threads ahead of other programs, Wine cannot: the show runs at
 # the sound server's own priority, ahead of the builds beside it.
-(cd "$music_dir" && exec nice -n -11 env -u SDL_AUDIODRIVER SDL_RENDER_DRIVER=software PULSE_LATENCY_MSEC=60 wine "$exe" >"$work/show.out" 2>"$session_err") &
+(cd "$music_dir" && exec nice -n -11 env -u SDL_AUDIODRIVER SDL_RENDER_DRIVER=software PULSE_LATENCY_MSEC=60 "$wine" "$exe" >"$work/show.out" 2>"$session_err") &
 show_pid=$!
 session_pids+=("$show_pid")
 

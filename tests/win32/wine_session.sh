@@ -8,19 +8,29 @@
 set -u
 build_dir=${KX52_WIN32_BUILD:?}
 wine_arch=${KX52_WINEARCH:?}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/i386.sh"
 
-# Ends with 77 and the reason when this machine cannot run the build's programs.
+# Ends with 77 and the reason when this machine cannot run the build's
+# programs. Sets $wine, the loader for the build's word size (the 32-bit one
+# is never used for 64-bit programs: slower, and emulated on some machines),
+# and for the 32-bit build $i386_way: how 32-bit programs run here.
 require_wine() {
-    command -v wine >/dev/null || skip "wine is not installed (deps/win.txt)"
+    wine=$(kx52_wine_loader "$wine_arch")
     if [ "$wine_arch" = win64 ]; then
-        [ -x /usr/lib/wine/wine64 ] || skip "wine64 is not installed (deps/win.txt)"
+        [ -x "$wine" ] || skip "wine64 is not installed (deps/win.txt)"
     else
-        # wine32's loader is a 32-bit program: the kernel must be able to run it.
-        /lib/ld-linux.so.2 --version >/dev/null 2>&1 ||
-            skip "this machine cannot run 32-bit x86 programs ($(/lib/ld-linux.so.2 --version 2>&1 | head -n1 | sed 's/^.*: //'))"
         # Under wine64 alone a 32-bit program fails to start and still exits 0.
-        [ -x /usr/lib/wine/wine ] ||
-            skip "wine32 (i386) is not installed; scripts/win32.sh installs it"
+        [ -x "$wine" ] || skip "wine32 (i386) is not installed; ./test.sh installs it (scripts/i386_setup.sh)"
+    fi
+    # With wine32 installed, Wine starts 32-bit helpers in 64-bit prefixes
+    # too: the emulator's registration, lost at every reboot, comes first.
+    kx52_i386_register || true
+    if [ "$wine_arch" = win32 ]; then
+        i386_way=$(kx52_i386_way)
+        case $i386_way in
+        native | emulated) echo "32-bit programs run $i386_way here" ;;
+        *) skip "${i386_way#none: }" ;;
+        esac
     fi
     export WINEPREFIX=$build_dir/wineprefix WINEARCH=$wine_arch WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="  # no prompts to install .NET or Gecko
@@ -37,8 +47,8 @@ make_prefix() {
         flock 9
         if [ "${1:-}" = fresh ] || [ ! -f "$WINEPREFIX/.kx52-ready" ]; then
             rm -rf "$WINEPREFIX"
-            timeout 600 wineboot -i >"$build_dir/wineboot.log" 2>&1 || { echo "wineboot failed"; exit 1; }
-            timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f >/dev/null 2>&1
+            timeout 600 "$wine" wineboot.exe -i >"$build_dir/wineboot.log" 2>&1 || { echo "wineboot failed"; exit 1; }
+            timeout 60 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f >/dev/null 2>&1
             timeout 120 wineserver -w
             touch "$WINEPREFIX/.kx52-ready"
         fi
