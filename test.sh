@@ -28,9 +28,6 @@ stage_table() {
 trap 'stage_table; end_cross_libs' EXIT
 
 stage "installs" kx52_install_deps
-# wine32, and where the kernel cannot run 32-bit programs QEMU's emulator
-# (scripts/i386_setup.sh; the README says what it adds and how to undo it).
-stage "installs: 32-bit Wine" scripts/i386_setup.sh
 
 # The cross-built libraries (Windows 64- and 32-bit, the web) build in the
 # background at the lowest priority from here on, in a process group of their
@@ -49,6 +46,10 @@ end_cross_libs() {
   kill -- -"$cross_libs" 2>/dev/null || true
   rm -f "$cross_libs_log"
 }
+
+# wine32, and where the kernel cannot run 32-bit programs QEMU's emulator
+# (scripts/i386_setup.sh; the README says what it adds and how to undo it).
+stage "installs: 32-bit Wine" scripts/i386_setup.sh
 
 stage "build: plain" kx52_build build
 stage "ctest: plain" ctest --test-dir build --output-on-failure -j"$(nproc)"
