@@ -32,11 +32,15 @@ stage "installs" kx52_install_deps
 # The cross-built libraries (Windows 64- and 32-bit, the web) build in the
 # background at the lowest priority from here on, in a process group of their
 # own: on a cold cache they take the cores that the test stages leave idle
-# (many tests wait on the clock). Each stage below runs its library script
+# (many tests wait on the clock). A new session is a scheduling group of its
+# own, which the kernel weighs against the rest whatever its processes' nice
+# values: the group itself is set to the lowest priority, or it would take
+# half the machine from the tests. Each stage below runs its library script
 # again, which waits on the cache's lock and then finds it done, or builds it
 # itself, showing why, if the background failed. A warm cache builds nothing.
 cross_libs_log=$(mktemp)
 setsid nice -n 19 bash -c 'set -e
+  echo 19 >/proc/self/autogroup 2>/dev/null || true
   scripts/win32_libs.sh x86_64-w64-mingw32
   scripts/win32_libs.sh i686-w64-mingw32
   source scripts/web_env.sh
@@ -55,7 +59,7 @@ stage "build: plain" kx52_build build
 stage "ctest: plain" ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 stage "build: asan" kx52_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=address,undefined -- asan_tests
-stage "ctest: asan" ctest --test-dir build-asan --output-on-failure -L asan
+stage "ctest: asan" ctest --test-dir build-asan --output-on-failure -L asan -j"$(nproc)"
 
 stage "build: tsan" kx52_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX52_SANITIZE=thread -- tsan_tests
 stage "ctest: tsan" ctest --test-dir build-tsan --output-on-failure -L tsan
@@ -76,9 +80,7 @@ for bits in 64 32; do
   stage "win$bits: libraries" scripts/win32_libs.sh $host
   stage "win$bits: build" scripts/win32_build.sh $bits
 done
-stage "ctest: win64" ctest --test-dir build-win64 --output-on-failure -L win64
-# One line for how the 32-bit tests ran and how long they took (also the
-# stage's name in the table, should they fail).
+# How the 32-bit tests run here (also in the stage's name in the table).
 source scripts/i386.sh
 kx52_i386_register || true  # lost at every reboot
 win32_way=$(kx52_i386_way)
@@ -91,8 +93,25 @@ elif [ "$win32_way" = native ]; then
 else
   win32_way="skipped: ${win32_way#none: }"
 fi
-stage "ctest: win32, $win32_way" ctest --test-dir build-win32 --output-on-failure -L win32
-echo "win32 tests: $win32_way, in $(($(date +%s) - stage_start)) s"
+# The two suites side by side, each in its own prefix: most of their time is
+# Wine starting and the clock running, and the frames tests take a core each.
+# Their output follows when both are done, one suite after the other.
+win_suite() {  # 64|32
+  local start=$(date +%s) status=0
+  ctest --test-dir "build-win$1" --output-on-failure -L "win$1" >"build-win$1/ctest.log" 2>&1 || status=$?
+  echo "win$1 tests: $([ "$1" = 32 ] && echo "$win32_way, ")in $(($(date +%s) - start)) s" >>"build-win$1/ctest.log"
+  return $status
+}
+win_suites() {
+  local status=0
+  win_suite 64 & local w64=$!
+  win_suite 32 & local w32=$!
+  wait $w64 || status=1
+  wait $w32 || status=1
+  cat build-win64/ctest.log build-win32/ctest.log
+  return $status
+}
+stage "ctest: win64 and win32 side by side, win32 $win32_way" win_suites
 # ctest does not show a skipped test's output: say why here.
 grep -h '^SKIP:' build-win32/Testing/Temporary/LastTest.log build-win64/Testing/Temporary/LastTest.log |
   sort | uniq -c || true

@@ -35,6 +35,18 @@ kx52_install_deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Compiles go through ccache when it is there (deps/core.txt installs it), so
+# that a second clone, or a build folder made anew, compiles nothing that an
+# earlier one did: paths are taken relative to the clone and the build folder
+# is left out of the key, so two clones share one cache (~/.cache/ccache).
+# The settings go into the launcher, so a later `cmake --build` has them too.
+kx52_ccache_launcher() {
+  command -v ccache >/dev/null || return 0
+  local launcher="env;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=true;ccache"
+  echo "-DCMAKE_C_COMPILER_LAUNCHER=$launcher"
+  echo "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher"
+}
+
 # kx52_build DIR [cmake args...] [-- targets...]
 kx52_build() {
   local dir=$1; shift
@@ -42,7 +54,9 @@ kx52_build() {
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do args+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   targets=("$@")
-  cmake -S "$root" -B "$root/$dir" "${args[@]}" >/dev/null
+  local launcher
+  mapfile -t launcher < <(kx52_ccache_launcher)
+  cmake -S "$root" -B "$root/$dir" "${launcher[@]}" "${args[@]}" >/dev/null
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$root/$dir" -j"$(nproc)" --target "${targets[@]}"
   else
