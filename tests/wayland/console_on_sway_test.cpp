@@ -66,10 +66,13 @@ Shot screenshot(const std::string& path, const std::string& region = "") {
     return shot;
 }
 
-// Shows the picture until the window is w x h pixels (at most 2 s).
+// Shows the picture until the window is w x h pixels (at most 20 s). By the
+// clock: on a busy machine, 2 s were once not enough for sway's software
+// renderer to make a new window full screen at scale 2.
 ::testing::AssertionResult settle(ptc::Console& console, const std::vector<uint32_t>& picture, int w, int h) {
     int gotW = 0, gotH = 0;
-    for (int i = 0; i < 400; ++i) {
+    const Uint64 deadline = SDL_GetTicks64() + 20000;
+    while (SDL_GetTicks64() < deadline) {
         console.load(picture.data(), kPictureW, kPictureH, kPictureW * 4);
         console.update();
         SDL_GetWindowSizeInPixels(consoleWindow(), &gotW, &gotH);
