@@ -16,8 +16,14 @@ export KX52_KEYS=$session_dir/keys KX52_SHOT_DIR=$session_dir KX52_OUTPUT_PIXELS
 # went, was in about half the runs configured by sway 1.7 at its floating
 # size (the protocol log shows sway's configure with 320 x 240), which the
 # show never meets.
+# A case that fails runs once more, and fails only if it fails again: under
+# load, a case's window once came up at its floating size (960 x 720) in a
+# new process too, which our console cannot change; a fault of ours fails
+# both tries.
 status=0
 for case in $("$test" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'); do
+    "$test" --gtest_filter="$case" && continue
+    echo "RETRY: $case failed once; running it again"
     "$test" --gtest_filter="$case" || status=1
 done
 exit $status
