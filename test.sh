@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 
 # stage NAME COMMAND...: runs the command as one row of the table.
-stage_rows=() stage_name="" stage_start=0 run_start=$(date +%s)
+stage_rows=() stage_name="" stage_start=0 run_start=$(date +%s) cross_libs_log=""
 stage() {
   stage_name=$1 stage_start=$(date +%s)
   shift
@@ -24,6 +24,12 @@ stage_table() {
   [ ${#stage_rows[@]} -eq 0 ] || printf '  %s\n' "${stage_rows[@]}"
   [ -z "$stage_name" ] || printf '  %6d s  %s  FAILED (exit code %d)\n' $(($(date +%s) - stage_start)) "$stage_name" "$status"
   printf '  %6d s  total\n' $(($(date +%s) - run_start))
+  # What the background built, each library's wall time beside the stages.
+  if grep -q 'libs: built' "$cross_libs_log" 2>/dev/null; then
+    echo "cross-built in the background:"
+    awk '/ libs: built .* in [0-9]+ s$/ { t = $(NF - 1); sub(/ libs: built /, ": "); sub(/ in [0-9]+ s$/, "")
+      printf "  %6d s  %s\n", t, $0 }' "$cross_libs_log"
+  fi
 }
 trap 'stage_table; end_cross_libs' EXIT
 
@@ -38,13 +44,16 @@ stage "installs" kx52_install_deps
 # half the machine from the tests. Each stage below runs its library script
 # again, which waits on the cache's lock and then finds it done, or builds it
 # itself, showing why, if the background failed. A warm cache builds nothing.
+# The 64-bit libraries come first, as the first Windows stage needs them;
+# then the 32-bit and the web ones side by side, as a configure script
+# keeps only one core busy.
 cross_libs_log=$(mktemp)
 setsid nice -n 19 bash -c 'set -e
   echo 19 >/proc/self/autogroup 2>/dev/null || true
   scripts/win32_libs.sh x86_64-w64-mingw32
-  scripts/win32_libs.sh i686-w64-mingw32
-  source scripts/web_env.sh
-  EMSDK_PYTHON=/usr/bin/python3 scripts/web_libs.sh' >"$cross_libs_log" 2>&1 </dev/null &
+  scripts/win32_libs.sh i686-w64-mingw32 & win32=$!
+  (source scripts/web_env.sh && EMSDK_PYTHON=/usr/bin/python3 scripts/web_libs.sh) & web=$!
+  wait $win32; wait $web' >"$cross_libs_log" 2>&1 </dev/null &
 cross_libs=$!
 end_cross_libs() {
   kill -- -"$cross_libs" 2>/dev/null || true

@@ -9,6 +9,17 @@
 
 log() { echo "$name libs: $*" >&2; }
 
+# The analysis's FFT length, for scripts/fftw_trim.sh; part of each cache's key.
+fft_length=$(sed -n 's/^constexpr size_t kSpectrumFrames = \([0-9]*\);.*/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../platform/bass/analysis.h")
+[ -n "$fft_length" ] || { echo "deb_sources.sh: no kSpectrumFrames in analysis.h" >&2; exit 1; }
+
+# lib_done FOLDER START: one line per library with its wall time, which
+# test.sh gathers into its table of stage times.
+lib_done() {
+  log "built $(basename "$1") in $(($(date +%s) - $2)) s"
+}
+
 # deb_open CACHE: sets cache and prefix. When this recipe was built already,
 # prints the prefix and exits; otherwise starts an empty cache. One build per
 # cache, however many runs ask at once.
@@ -29,7 +40,7 @@ deb_open() {
 # deb_fetch PACKAGE...: the archive's sources, as deb-src, from the machine's
 # Debian list, into $cache/src.
 deb_fetch() {
-  local list=$cache/apt/sources.list
+  local list=$cache/apt/sources.list start=$(date +%s)
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     list=$cache/apt/debian.sources
     sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list"
@@ -44,6 +55,7 @@ deb_fetch() {
   for p in "$@"; do deb_fetch_one "$p"; done
   (cd "$cache/src" && ls ./*.dsc | sed 's|^\./||; s|\.dsc$||') >"$cache/versions"
   log "sources: $(tr '\n' ' ' <"$cache/versions")"
+  lib_done sources "$start"
 }
 
 # The newest version the archive offers; an index can list a version before
@@ -66,7 +78,7 @@ deb_unpack() {  # package -> prints the unpacked folder
 }
 
 deb_cmake_lib() {  # folder, cmake options...
-  local dir=$1; shift
+  local dir=$1 start=$(date +%s); shift
   log "building $(basename "$dir")"
   cmake -S "$dir" -B "$dir/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -74,6 +86,7 @@ deb_cmake_lib() {  # folder, cmake options...
     && cmake --build "$dir/build" -j"$jobs" >>"$dir.log" 2>&1 \
     && cmake --install "$dir/build" >>"$dir.log" 2>&1 \
     || { tail -30 "$dir.log" >&2; exit 1; }
+  lib_done "$dir" "$start"
 }
 
 # A static-only prefix: what a library needs privately, its users link too.

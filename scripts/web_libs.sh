@@ -16,7 +16,8 @@ jobs=${KX52_JOBS:-2}
 name=web
 source "$here/deb_sources.sh"
 source "$here/web_env.sh"
-key=$(cat "$here/web_libs.sh" "$here/deb_sources.sh" "$here/web_env.sh" "$toolchain" | sha256sum | cut -c1-12)
+key=$({ cat "$here/web_libs.sh" "$here/deb_sources.sh" "$here/fftw_trim.sh" "$here/web_env.sh" "$toolchain"
+  echo "$fft_length"; } | sha256sum | cut -c1-12)
 deb_open "${KX52_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}}/kx52-web/$key"
 deb_fetch "${packages[@]}"
 
@@ -33,7 +34,9 @@ web_lib "$(deb_unpack libvorbis)"
 # alone (1.4 MB) would be most of the page's download.
 web_lib "$(deb_unpack libsamplerate)" -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_INSTALL=ON \
   -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF
-web_lib "$(deb_unpack fftw3)" -DENABLE_FLOAT=ON -DBUILD_TESTS=OFF -DDISABLE_FORTRAN=ON \
+fftw=$(deb_unpack fftw3)
+"$here/fftw_trim.sh" "$fftw" "$fft_length" >&2
+web_lib "$fftw" -DENABLE_FLOAT=ON -DBUILD_TESTS=OFF -DDISABLE_FORTRAN=ON \
   -DENABLE_THREADS=OFF -DENABLE_OPENMP=OFF
 
 deb_close

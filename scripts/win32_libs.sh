@@ -21,31 +21,34 @@ jobs=${KX52_JOBS:-2}
 
 name=win$bits
 source "$here/deb_sources.sh"
-key=$(cat "$here/win32_libs.sh" "$here/deb_sources.sh" "$toolchain" "$(dirname "$toolchain")/mingw.cmake" |
-  sha256sum | cut -c1-12)
+key=$({ cat "$here/win32_libs.sh" "$here/deb_sources.sh" "$here/fftw_trim.sh" "$toolchain" \
+  "$(dirname "$toolchain")/mingw.cmake"; echo "$fft_length"; } | sha256sum | cut -c1-12)
 deb_open "${KX52_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}}/kx52-win$bits/$key"
 deb_fetch "${packages[@]}"
 
 flags="-O2 -msse2 -mfpmath=sse -ffp-contract=off -ffile-prefix-map=$cache/src=/src"
 export CFLAGS="$flags" CXXFLAGS="$flags"
 autotools() {  # folder, configure options...
-  local dir=$1; shift
+  local dir=$1 start=$(date +%s); shift
   log "building $(basename "$dir")"
   (cd "$dir" && ./configure --host="$host" --prefix="$prefix" --disable-shared --enable-static \
       --disable-dependency-tracking "$@" >"$dir.log" 2>&1 && make -j"$jobs" >>"$dir.log" 2>&1 &&
       make install >>"$dir.log" 2>&1) \
     || { tail -30 "$dir.log" >&2; exit 1; }
+  lib_done "$dir" "$start"
 }
 
 autotools "$(deb_unpack libogg)"
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig \
   autotools "$(deb_unpack libvorbis)" --with-ogg="$prefix" --disable-docs --disable-examples --disable-oggtest
-autotools "$(deb_unpack fftw3)" --enable-float --enable-sse2 --disable-fortran --disable-doc --with-our-malloc
+fftw=$(deb_unpack fftw3)
+"$here/fftw_trim.sh" "$fftw" "$fft_length" >&2
+autotools "$fftw" --enable-float --enable-sse2 --disable-fortran --disable-doc --with-our-malloc
 
 # The show asks SDL2 for a window, a renderer and sound, nothing more.
 deb_cmake_lib "$(deb_unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF
+  -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL2_DISABLE_SDL2MAIN=ON
 
 deb_cmake_lib "$(deb_unpack libsamplerate)" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
   -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_INSTALL=ON

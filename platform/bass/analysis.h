@@ -7,7 +7,10 @@
 #include <vector>
 
 constexpr int kSampleRate = 44100;
-constexpr size_t kSpectrumFrames = 2048;  // FFT length
+// The FFT length. The Windows and web builds' FFTW keeps only the codelets
+// for this length (scripts/deb_sources.sh reads it from here): another
+// length would still be right, only slower there.
+constexpr size_t kSpectrumFrames = 2048;
 constexpr size_t kSpectrumBins = 1024;
 constexpr size_t kLevelFrames = 882;      // 20 ms at 44,100 Hz
 constexpr uint32_t kLevelMax = 128;

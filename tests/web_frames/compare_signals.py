@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Compares two signals files of kx52-capture --signals-out (native, web):
+"""Compares two signals files of kx52-capture --signals-out (Linux's, and
+the web or Windows build's):
 the same number of frames, the same elapsed times and Down presses, each
 channel of the level word within LEVEL_STEPS, each spectrum value within
 SPECTRUM_TOLERANCE of the native one, relative to the larger of 1 and its
