@@ -5,9 +5,10 @@ the same number of frames, the same elapsed times and Down presses, each
 channel of the level word within LEVEL_STEPS, each spectrum value within
 SPECTRUM_TOLERANCE of the native one, relative to the larger of 1 and its
 size. Prints the largest differences seen; exits 1 when one is too large.
-wasm's libvorbis and FFTW round in the last bits otherwise than native's
-(measured: under 1e-6 relative, the level never moved); a wrong window, bin
-or time would be off by far more than the tolerance."""
+wasm's libvorbis and FFTW, and the Windows build's FFTW, round in the last
+bits otherwise than native's (measured: under 1e-6 relative, the level never
+moved); a wrong window, bin or time would be off by far more than the
+tolerance."""
 import sys
 
 import numpy as np
