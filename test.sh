@@ -59,6 +59,14 @@ end_cross_libs() {
   kill -- -"$cross_libs" 2>/dev/null || true
   rm -f "$cross_libs_log"
 }
+# Once the stages wait on the background, it gets their priority back, or a
+# build running beside ./test.sh would leave it next to nothing while the
+# stages wait (seen: the 64-bit libraries not done 49 min in). Raising a
+# priority needs root; elsewhere it stays as it was.
+raise_cross_libs() {
+  renice -n 0 -g "$cross_libs" >/dev/null 2>&1 || true
+  { echo 0 >"/proc/$cross_libs/autogroup"; } 2>/dev/null || true
+}
 
 # wine32, and where the kernel cannot run 32-bit programs QEMU's emulator
 # (scripts/i386_setup.sh; the README says what it adds and how to undo it).
@@ -84,6 +92,7 @@ fi
 # the 32-bit ones through wine32, natively or emulated as the set-up stage
 # found, and where 32-bit programs cannot run they say they were skipped and
 # why.
+raise_cross_libs
 for bits in 64 32; do
   host=$([ $bits = 64 ] && echo x86_64-w64-mingw32 || echo i686-w64-mingw32)
   stage "win$bits: libraries" scripts/win32_libs.sh $host
