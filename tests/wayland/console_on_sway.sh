@@ -17,9 +17,9 @@ export KX52_KEYS=$session_dir/keys KX52_SHOT_DIR=$session_dir KX52_OUTPUT_PIXELS
 # size (the protocol log shows sway's configure with 320 x 240), which the
 # show never meets.
 # A case that fails runs once more, and fails only if it fails again: under
-# load, a case's window once came up at its floating size (960 x 720) in a
-# new process too, which our console cannot change; a fault of ours fails
-# both tries.
+# load, a case's window came up at its floating size in a new process too
+# (960 x 720 at scale 1, 640 x 480 at scale 2, each once in a whole run),
+# and the second try passed; a fault of ours fails both tries.
 status=0
 for case in $("$test" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'); do
     "$test" --gtest_filter="$case" && continue
